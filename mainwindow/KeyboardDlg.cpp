@@ -10,10 +10,15 @@
 #include "device/DeviceTask.h"
 #include "device/HotplugNames.h"
 #include "device/SimulatedKeyboard.h"
+#include "keys/KeyPage.h"
+#include "lighting/LightPage.h"
+#include "macros/MacroPage.h"
 #include "mainwindow/MainWindowControls.h"
 #include "platform/process/Process.h"
 #include "platform/window/EventLoop.h"
 #include "platform/window/WindowSystem.h"
+#include "services/CUIMessageBox.h"
+#include "settings/SettingsPage.h"
 #include "store/KeyboardDatabase.h"
 #include "tessel/Image.h"
 #include "tessel/Manager.h"
@@ -26,7 +31,11 @@ KeyboardDlg::KeyboardDlg(KeyboardDlgOptions options)
     : options_(std::move(options)),
       devices_(options_.devices != nullptr ? *options_.devices : DeviceManager::Instance()),
       database_(options_.database != nullptr ? *options_.database : KeyboardDatabase::Instance()),
-      clock_(options_.clock != nullptr ? *options_.clock : RealClock::Instance()) {
+      clock_(options_.clock != nullptr ? *options_.clock : RealClock::Instance()),
+      keys_(std::make_unique<KeyPage>(AsContext())),
+      macros_(std::make_unique<MacroPage>(AsContext())),
+      lighting_(std::make_unique<LightPage>(AsContext())),
+      settings_(std::make_unique<SettingsPage>(AsContext())) {
     if (!options_.exit_process) {
         options_.exit_process = [](int code) { platform::ExitNow(code); };
     }
@@ -60,8 +69,6 @@ UINT KeyboardDlg::RunMainWindow() {
 
 int KeyboardDlg::OnInitDialog() {
     MDialog::OnInitDialog();
-    // Presses on no control drag the window through OnLButtonDown.
-    EnableWndDrag(0);
 
     // The window: the second copy's marker, the tray icon, its own icon.
     const std::string name = DeviceName();
@@ -169,11 +176,9 @@ bool KeyboardDlg::SimulatePlug(bool plugged) {
             break;
         }
     }
-    DeviceChange change;
-    change.name = InterfaceName(HidIdentity{0x0003, board.vendor_id, board.product_id},
-                                interface_number, board.serial);
-    SendMessageW(WM_DEVICECHANGE, plugged ? DBT_DEVICEARRIVAL : DBT_DEVICEREMOVECOMPLETE,
-                 reinterpret_cast<LPARAM>(&change));
+    OnHotplug(plugged ? HotplugAction::kArrival : HotplugAction::kRemoval,
+              InterfaceName(HidIdentity{0x0003, board.vendor_id, board.product_id},
+                            interface_number, board.serial));
     return true;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The main window and the program's controller: it builds the frame, the tab
-// bar and the five pages, lays them out, receives every window message and
-// control notification, keeps the tray icon and the device state, and owns
-// the background worker, whose calls it turns into work on the UI thread.
+// bar and the home page, gives each other tab to its page, routes every
+// control notification and window message to the page that owns it, keeps
+// the tray icon and the device state, and owns the background worker, whose
+// calls it turns into work on the UI thread.
 
 #include "app/ProductConfig.h"
 #include "app/Tray.h"
@@ -12,6 +13,9 @@
 #include "device/HotplugMonitor.h"
 #include "device/LayoutLoader.h"
 #include "mainwindow/KeyboardDef.h"
+#include "mainwindow/PageRouter.h"
+#include "services/Page.h"
+#include "services/WaitDlg.h"
 #include "tessel/MDialog.h"
 
 #include <atomic>
@@ -24,6 +28,10 @@
 
 namespace kovrin {
 
+class KeyPage;
+class LightPage;
+class MacroPage;
+class SettingsPage;
 class SimulatedKeyboard;
 
 // Window messages of the program.
@@ -35,15 +43,6 @@ inline constexpr Tessel::UINT WM_PROFILE_MENU_COMMAND = 1826;
 inline constexpr Tessel::UINT WM_MACRO_MENU_COMMAND = 1827;
 inline constexpr Tessel::UINT WM_RELOAD_TEXTS = 2022;
 inline constexpr Tessel::UINT WM_INPUT = 0x00FF;
-
-// WM_DEVICECHANGE: wParam says what happened, lParam points to a DeviceChange.
-inline constexpr Tessel::WPARAM DBT_DEVICEARRIVAL = 0x8000;
-inline constexpr Tessel::WPARAM DBT_DEVICEREMOVECOMPLETE = 0x8004;
-inline constexpr int DBT_DEVTYP_DEVICEINTERFACE = 5;
-struct DeviceChange {
-    int device_type = DBT_DEVTYP_DEVICEINTERFACE;
-    std::string name; // the interface name
-};
 
 // Tray menu commands (WM_COMMAND, lParam = the item id) and the tray icon id.
 inline constexpr Tessel::UINT ID_TRAY_EXIT = 100;
@@ -86,17 +85,10 @@ struct KeyboardDlgOptions {
     std::function<bool(const std::string& url)> open_url;
 };
 
-// What the window shows of the device state, for tests and tools.
-struct ShownDeviceState {
-    bool applied = false; // a device state has been shown
-    bool device_present = false;
-    bool model_matched = false;
-    int connection_mode = -1;
-    int device_type = kStartDeviceType; // of the loaded layout
-    std::string model_name;             // identified model; empty until then
-};
-
-class KeyboardDlg : public Tessel::MDialog, public KeyboardDef, public WorkerHost {
+class KeyboardDlg : public Tessel::MDialog,
+                    public KeyboardDef,
+                    public WorkerHost,
+                    private PageContext {
 public:
     explicit KeyboardDlg(KeyboardDlgOptions options = {});
     ~KeyboardDlg() override;
@@ -115,7 +107,6 @@ public:
     void UISize(Tessel::CRect client) override;
     Tessel::LRESULT OnMessage(Tessel::UINT id, Tessel::UINT code, Tessel::WPARAM wParam,
                               Tessel::LPARAM lParam) override;
-    Tessel::LRESULT OnLButtonDown(Tessel::UINT flags, Tessel::CPoint pt) override;
     void OnTimer(Tessel::UINT id) override { (void)id; }
     void DestroyWindow() override;
 
@@ -123,12 +114,13 @@ public:
     CommandSelection Selection() override;
     void SetWindowEnabled(bool enabled) override;
     void ShowDeviceState(const DiscoveryResult& discovery, const DeviceState& state) override;
-    void StartVisualizer() override {}
-    void ReloadMacroPage() override {}
-    void ReloadProfileList() override {}
-    void ReloadKeyPage() override {}
-    void ReloadLightingPage(LightingReload how) override { (void)how; }
-    void ReloadMusicLayers() override {}
+    void StartVisualizer() override;
+    void ReloadMacroPage() override;
+    void ReloadProfileList() override;
+    void ReloadKeyPage() override;
+    void ReloadLightingPage(LightingReload how) override;
+    void ReloadMusicLayers() override;
+    std::optional<std::vector<KeyColour>> LiveKeyColours() override;
 
     // ---- Controller operations (UI thread) ----
     // Posts WM_CLOSE to this process's open pop-ups and hides its tips and drop-downs.
@@ -143,6 +135,8 @@ public:
     void ShowFromTray();
     // The tray's menu at a screen point.
     void OpenTrayMenu(int x, int y);
+    // A keyboard interface came or went, as hot-plug reports it.
+    void OnHotplug(HotplugAction action, const std::string& interface_name);
     // Unplugs (false) or plugs (true) the simulated keyboard and reports it
     // as hot-plug does; false without a simulated keyboard.
     bool SimulatePlug(bool plugged);
@@ -160,37 +154,35 @@ public:
     // The close button's tooltip for the stored close behaviour.
     static int CloseTooltipText();
 
-    // The music lighting choices the controller keeps.
-    struct MusicSettings {
-        int effect = 1;
-        int colour = 0;
-        float gain = 1.0f;
-        int interval_ms = 33; // capture interval
-    };
-    const MusicSettings& Music() const { return music_; }
+    // The pages (built by InitUI).
+    KeyPage& Keys() const { return *keys_; }
+    MacroPage& Macros() const { return *macros_; }
+    LightPage& Lighting() const { return *lighting_; }
+    SettingsPage& Settings() const { return *settings_; }
 
 private:
+    // ---- PageContext (UI thread) ----
+    PageContext& AsContext() { return *this; }
+    KeyboardDatabase& Database() override { return database_; }
+    void QueueTask(int code, std::shared_ptr<WaitToken> wait) override;
+    void QueueKeySync(int key_code, std::shared_ptr<WaitToken> wait) override;
+    const ShownDeviceState& Device() const override { return shown_; }
+    void LanguageChanged() override;
+    void ShowWait(const std::shared_ptr<WaitToken>& token) override;
+    int ShowMessage(const std::string& message, const std::string& caption, int type) override;
+
     // Init (KeyboardDlgInit.cpp).
     void InitFrame();
     void InitTabs();
     void InitHomePage();
-    void InitKeyPage();
-    void InitMacroPage();
-    void InitLightPage();
-    void InitSettingsPage();
-    void InitLanguageList();
+    void InitPages();
     // Layout (KeyboardDlgLayout.cpp).
     void LayoutFrame(int w, int h);
     void LayoutHomePage(int w, int h);
-    void LayoutKeyPage(int w, int h);
-    void LayoutLightPage(int w, int h);
-    void LayoutMacroPage(int w, int h);
-    void LayoutSettingsPage(int w, int h);
     // Messages (KeyboardDlgMessages.cpp).
+    Tessel::LRESULT OnFrameMessage(Tessel::UINT id, Tessel::UINT code);
     void OnTabChanged();
     void OnDeviceSelected();
-    void OnLanguageChosen();
-    void OnDeviceChange(Tessel::WPARAM event, const DeviceChange* change);
     void OnTrayNotify(Tessel::LPARAM mouse);
     void OpenAddress(const std::string& url);
     void SetPageHeader(int text, const char* icon);
@@ -207,7 +199,8 @@ private:
     void ShowNoDevice(bool hide_device_area);
     void SelectTab(int index);
     void SetTabVisible(int index, bool visible);
-    void SetPagesVisible(bool visible);
+    // The tab bar and the page area behind it; the tab bar shows the pages.
+    void SetTabBarVisible(bool visible);
     // Runs f on the UI thread, unless the window has gone by then.
     void PostUi(std::function<void()> f);
     void StopThreads();
@@ -225,6 +218,13 @@ private:
     std::uint64_t hotplug_watch_ = 0;
     Tray tray_;
 
+    std::unique_ptr<KeyPage> keys_;
+    std::unique_ptr<MacroPage> macros_;
+    std::unique_ptr<LightPage> lighting_;
+    std::unique_ptr<SettingsPage> settings_;
+    PageRouter router_;
+    WaitDialogSlot wait_slot_;
+
     // Cleared on the UI thread when the window goes; posted work checks it.
     std::shared_ptr<bool> ui_alive_ = std::make_shared<bool>(true);
 
@@ -237,7 +237,6 @@ private:
 
     // UI thread.
     ShownDeviceState shown_;
-    MusicSettings music_;
     Tessel::CPoint tray_point_;
     int status_text_ = 61;
     int selected_tab_ = -1;

@@ -10,6 +10,7 @@
 #include "mainwindow/MainWindowControls.h"
 #include "mainwindow/MainWindowTheme.h"
 #include "platform/window/EventLoop.h"
+#include "settings/SettingsPage.h"
 #include "store/KeyboardDatabase.h"
 #include "tessel/Manager.h"
 #include "xml/XmlDocument.h"
@@ -119,14 +120,8 @@ void KeyboardDlg::StartHotplug() {
     if (!options_.hotplug) {
         return;
     }
-    hotplug_ = options_.hotplug([this](HotplugAction action, const std::string& name) {
-        DeviceChange change;
-        change.name = name;
-        SendMessageW(WM_DEVICECHANGE,
-                     action == HotplugAction::kArrival ? DBT_DEVICEARRIVAL
-                                                       : DBT_DEVICEREMOVECOMPLETE,
-                     reinterpret_cast<LPARAM>(&change));
-    });
+    hotplug_ = options_.hotplug(
+        [this](HotplugAction action, const std::string& name) { OnHotplug(action, name); });
     auto* loop = Manager::Loop();
     if (hotplug_ && hotplug_->Active() && hotplug_->Fd() >= 0 && loop != nullptr) {
         hotplug_watch_ = loop->WatchFd(hotplug_->Fd(), [this] {
@@ -148,31 +143,8 @@ void KeyboardDlg::StopHotplug() {
 }
 
 void KeyboardDlg::RefreshKeyViews(const KeyboardLayout& layout) {
-    const struct {
-        KeyboardCtrl* view;
-        std::uint32_t page;
-    } views[] = {
-        {key_view, kPageKeys}, {light_view, kPageLighting}, {settings_view, kPageThirdView}};
-    for (const auto& v : views) {
-        if (v.view == nullptr || !layout.ShowsPage(v.page)) {
-            continue;
-        }
-        v.view->ClearItem();
-        if (layout.has_keyboard) {
-            const KeyRect r = layout.KeyboardRect();
-            v.view->SetRect(CRect(r.left, r.top, r.right, r.bottom));
-            v.view->SetKeyboardImage(layout.KeyboardPicturePath());
-            v.view->SetWidthAndHeight(layout.keyboard_width, layout.keyboard_height);
-        }
-        for (const KeyItem& key : layout.keys) {
-            v.view->AddKeyItem(key.name, key.desc, static_cast<std::uint32_t>(key.code),
-                               CRect(key.rect.left, key.rect.top, key.rect.right, key.rect.bottom),
-                               key.icon);
-        }
-        v.view->Redraw();
-    }
-    if (firmware_update != nullptr) {
-        firmware_update->SetVisible(layout.FirmwareButtonVisible() ? 1 : 0);
+    for (Page* p : router_.Pages()) {
+        p->ShowLayout(layout);
     }
 }
 
@@ -291,9 +263,7 @@ void KeyboardDlg::ShowDeviceStateUi(const DiscoveryResult& discovery, const Devi
     } else if (family == DeviceFamily::kB) {
         ApplyPageFlags(layout->page_flags);
         SetTabVisible(4, true);
-        if (firmware_update != nullptr) {
-            firmware_update->SetVisible(layout->FirmwareButtonVisible() ? 1 : 0);
-        }
+        settings_->ShowFirmwareButton(*layout);
     }
     if (wireless && !discovery.model_matched) {
         ShowNoDevice(true);
@@ -306,7 +276,7 @@ void KeyboardDlg::ShowDeviceStateUi(const DiscoveryResult& discovery, const Devi
         mode_icon->SetImage(ModeIconFor(state.connection_mode), 1);
         mode_icon->SetVisible(1);
     }
-    SetPagesVisible(true);
+    SetTabBarVisible(true);
     SelectTab(family == DeviceFamily::kB && wireless ? 3 : 1);
     GetPaintManager().Invalidate();
 }
@@ -318,7 +288,7 @@ void KeyboardDlg::ShowNoDevice(bool hide_device_area) {
         status->UpdateControl(1);
     }
     SelectTab(0);
-    SetPagesVisible(false);
+    SetTabBarVisible(false);
     if (device_selector != nullptr) {
         device_selector->SetVisible(hide_device_area ? 0 : 1);
     }

@@ -1,4 +1,5 @@
-// Window messages and control notifications of the main window.
+// Window messages and control notifications of the main window: the frame's
+// own, and the routing of the rest to the pages.
 
 #include "app/DeviceName.h"
 #include "app/Language.h"
@@ -49,10 +50,13 @@ constexpr const char* kHiddenPopups[] = {"KeyboardTip Window", "ComboWnd"};
 } // namespace
 
 LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (Page* page = router_.PageForMessage(msg)) {
+        LRESULT result = 0;
+        if (page->OnWindowMessage(msg, wParam, lParam, &result)) {
+            return result;
+        }
+    }
     switch (msg) {
-    case WM_DEVICECHANGE:
-        OnDeviceChange(wParam, reinterpret_cast<const DeviceChange*>(lParam));
-        return 0;
     case WM_TRAY_NOTIFY:
         OnTrayNotify(lParam);
         return 0;
@@ -83,8 +87,13 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT KeyboardDlg::OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) {
-    (void)wParam;
-    (void)lParam;
+    if (Page* page = router_.PageForControl(id)) {
+        return page->OnMessage(id, code, wParam, lParam);
+    }
+    return OnFrameMessage(id, code);
+}
+
+LRESULT KeyboardDlg::OnFrameMessage(UINT id, UINT code) {
     if (id == ids::kTabs) {
         if (code != CN_CLICKED) {
             return 0;
@@ -111,9 +120,6 @@ LRESULT KeyboardDlg::OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam)
         OnMinimize();
         return 1;
     case ids::kNothing43:
-    case ids::kEffectApply:
-    case ids::kInsertButton:
-    case ids::kNothing225:
         return 1;
     case ids::kWebsite:
         OpenAddress(software_.website);
@@ -121,47 +127,9 @@ LRESULT KeyboardDlg::OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam)
     case ids::kShop:
         OpenAddress(software_.store);
         return 1;
-    case 135:
-        if (music_combos[2] != nullptr) {
-            music_.effect = static_cast<int>(music_combos[2]->GetCurData());
-        }
-        return 1;
-    case 137:
-        if (music_sliders[2] != nullptr) {
-            music_.gain = static_cast<float>(music_sliders[2]->GetProgress()) / 50.0f;
-        }
-        return 1;
-    case 139:
-        if (music_combos[3] != nullptr) {
-            if (const long interval = music_combos[3]->GetCurData(); interval != 0) {
-                music_.interval_ms = static_cast<int>(interval);
-            }
-        }
-        return 1;
-    case ids::kLanguage:
-        OnLanguageChosen();
-        return 1;
     default:
-        break;
+        return 0;
     }
-    if (id >= ids::kMusicColourFirst && id < ids::kMusicColourFirst + 7) {
-        music_.colour = static_cast<int>(id - ids::kMusicColourFirst);
-        return 1;
-    }
-    return 0;
-}
-
-LRESULT KeyboardDlg::OnLButtonDown(UINT flags, CPoint pt) {
-    // A press on no control drags the borderless window.
-    for (MControl* c : GetControls()) {
-        if (c->IsVisible() && c->GetRresponse() && c->PtInRect(pt) &&
-            c->OnCheckMouseResponse(flags, pt) != 0) {
-            return 0;
-        }
-    }
-    ReleaseCapture();
-    SendMessageW(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(pt.x, pt.y));
-    return 0;
 }
 
 void KeyboardDlg::SetPageHeader(int text, const char* icon) {
@@ -187,30 +155,23 @@ void KeyboardDlg::OnTabChanged() {
     const UINT item = tabs->GetItemID(selected_tab_);
     if (item == kTabHome) {
         SetPageHeader(0, nullptr);
-        SetPagesVisible(false);
+        SetTabBarVisible(false);
         return;
     }
     for (const PageHeader& h : kPageHeaders) {
         if (h.tab == item) {
             SetPageHeader(h.text, h.icon);
-            SetPagesVisible(true);
+            SetTabBarVisible(true);
             return;
         }
     }
 }
 
-void KeyboardDlg::SetPagesVisible(bool visible) {
+void KeyboardDlg::SetTabBarVisible(bool visible) {
     for (MControl* c : {static_cast<MControl*>(tabs), static_cast<MControl*>(tab_back),
                         static_cast<MControl*>(page_back)}) {
         if (c != nullptr) {
             c->SetVisible(visible ? 1 : 0);
-        }
-    }
-    if (!visible) {
-        for (std::size_t i = 1; i < pages.size(); ++i) {
-            if (pages[i] != nullptr) {
-                pages[i]->SetVisible(0);
-            }
         }
     }
     GetPaintManager().Invalidate();
@@ -244,7 +205,7 @@ void KeyboardDlg::OnDeviceSelected() {
     if (device_selector == nullptr) {
         return;
     }
-    SetPagesVisible(true);
+    SetTabBarVisible(true);
     int device_type = 0;
     {
         std::lock_guard lock(device_mutex_);
@@ -259,27 +220,9 @@ void KeyboardDlg::OnDeviceSelected() {
     }
 }
 
-void KeyboardDlg::OnLanguageChosen() {
-    if (language == nullptr) {
-        return;
-    }
-    const long lcid = language->GetCurData();
-    if (lcid <= 0) {
-        return;
-    }
-    SetLanguageId(static_cast<int>(lcid));
-    RegWriteString("LCID", std::to_string(lcid));
-    ReloadTexts();
-}
-
-void KeyboardDlg::OnDeviceChange(WPARAM event, const DeviceChange* change) {
-    if (change == nullptr || change->device_type != DBT_DEVTYP_DEVICEINTERFACE || !worker_) {
-        return;
-    }
-    if (event == DBT_DEVICEARRIVAL) {
-        worker_->OnHotplug(HotplugAction::kArrival, change->name);
-    } else if (event == DBT_DEVICEREMOVECOMPLETE) {
-        worker_->OnHotplug(HotplugAction::kRemoval, change->name);
+void KeyboardDlg::OnHotplug(HotplugAction action, const std::string& interface_name) {
+    if (worker_) {
+        worker_->OnHotplug(action, interface_name);
     }
 }
 

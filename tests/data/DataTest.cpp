@@ -136,8 +136,8 @@ std::set<int> TextNumbersCalledIn(const std::string& source) {
 
 std::set<int> TextNumbersCalledInSources() {
     std::set<int> numbers;
-    for (const char* dir : {"app", "device", "store", "keys", "macros", "lighting", "services",
-                            "tessel", "mainwindow", "tools"}) {
+    for (const char* dir : {"app", "device", "store", "keys", "macros", "lighting", "settings",
+                            "services", "tessel", "mainwindow", "tools"}) {
         const std::filesystem::path root = std::string(KOVRIN_SOURCE_DIR) + "/" + dir;
         if (!std::filesystem::is_directory(root)) {
             continue;

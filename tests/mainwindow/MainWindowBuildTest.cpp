@@ -167,21 +167,21 @@ TEST_F(MainWindowBuildTest, EveryControlExistsWithItsClassInItsContainer) {
     EXPECT_EQ(dlg->product_label->GetFontWidth(), 20);
     EXPECT_EQ(dlg->close_button->GetImagePath(), "main_sysbtn_close.png");
     EXPECT_EQ(dlg->close_button->GetImageCount(), 4);
-    EXPECT_EQ(dlg->directions[0]->GetCheck(), 1);
-    EXPECT_EQ(dlg->directions[1]->GetCheck(), 0);
-    EXPECT_EQ(dlg->directions[2]->GetCheck(), 1);
-    EXPECT_EQ(dlg->insert_kinds[0]->GetCheck(), 1);
-    EXPECT_EQ(dlg->delay_kinds[0]->GetCheck(), 1);
-    EXPECT_EQ(dlg->play_times->GetEditText(), "1");
-    EXPECT_EQ(dlg->delay_time->GetEditText(), "10");
-    EXPECT_EQ(dlg->macro_device->GetCount(), 2);
-    EXPECT_EQ(dlg->macro_device->GetCurSel(), 0);
-    EXPECT_EQ(dlg->insert_mouse_button->GetCount(), 3);
-    EXPECT_EQ(dlg->language->GetItemText(0), "English");
-    EXPECT_EQ(dlg->language->GetItemData(0), 1033);
-    EXPECT_EQ(dlg->key_view->GetKeyboardCtrlMode(), KBMODE_SELECT);
-    EXPECT_EQ(dlg->settings_view->GetKeyboardCtrlMode(), KBMODE_PREVIEW);
-    EXPECT_EQ(dlg->key_picker->GetItemCount(), 114);
+    EXPECT_EQ(dlg->Lighting().Controls().directions[0]->GetCheck(), 1);
+    EXPECT_EQ(dlg->Lighting().Controls().directions[1]->GetCheck(), 0);
+    EXPECT_EQ(dlg->Lighting().Controls().directions[2]->GetCheck(), 1);
+    EXPECT_EQ(dlg->Macros().Controls().insert_kinds[0]->GetCheck(), 1);
+    EXPECT_EQ(dlg->Macros().Controls().delay_kinds[0]->GetCheck(), 1);
+    EXPECT_EQ(dlg->Macros().Controls().play_times->GetEditText(), "1");
+    EXPECT_EQ(dlg->Macros().Controls().delay_time->GetEditText(), "10");
+    EXPECT_EQ(dlg->Macros().Controls().macro_device->GetCount(), 2);
+    EXPECT_EQ(dlg->Macros().Controls().macro_device->GetCurSel(), 0);
+    EXPECT_EQ(dlg->Macros().Controls().insert_mouse_button->GetCount(), 3);
+    EXPECT_EQ(dlg->Settings().Controls().language->GetItemText(0), "English");
+    EXPECT_EQ(dlg->Settings().Controls().language->GetItemData(0), 1033);
+    EXPECT_EQ(dlg->Keys().Controls().key_view->GetKeyboardCtrlMode(), KBMODE_SELECT);
+    EXPECT_EQ(dlg->Settings().Controls().settings_view->GetKeyboardCtrlMode(), KBMODE_PREVIEW);
+    EXPECT_EQ(dlg->Keys().Controls().key_picker->GetItemCount(), 114);
     EXPECT_EQ(Title(67), GetText(304));
 }
 
@@ -241,10 +241,10 @@ TEST_F(MainWindowBuildTest, LayoutFollowsTheClientSizeWithTheSystemButtonsAnchor
             EXPECT_EQ(dlg->GetControl(e.id)->GetRect(), e.rect) << "control " << e.id;
         }
         // The restore-keys button no layout of the window places is reachable.
-        const CRect restore = dlg->restore_keys->GetRect();
+        const CRect restore = dlg->Settings().Controls().restore_keys->GetRect();
         EXPECT_FALSE(restore.IsRectEmpty());
-        EXPECT_FALSE(restore.Intersects(dlg->autorun->GetRect()));
-        EXPECT_FALSE(restore.Intersects(dlg->restore_all->GetRect()));
+        EXPECT_FALSE(restore.Intersects(dlg->Settings().Controls().autorun->GetRect()));
+        EXPECT_FALSE(restore.Intersects(dlg->Settings().Controls().restore_all->GetRect()));
         // Every lighting and macro control lies inside the page area (the
         // colour editor needs the width of the shipped window).
         if (w >= 1280) {
@@ -348,10 +348,10 @@ TEST_F(MainWindowBuildTest, LanguageChoiceReloadsEveryTextAndIsStored) {
         return ReadLanguageText(LanguageFilePath(lcid), kDialogSection, id);
     };
     ASSERT_NE(text_in(1033, 51), text_in(2052, 51));
-    ASSERT_EQ(dlg->language->GetCount(), 2);
+    ASSERT_EQ(dlg->Settings().Controls().language->GetCount(), 2);
     for (int lcid : {2052, 1033}) {
         SCOPED_TRACE(lcid);
-        ASSERT_EQ(dlg->language->SelectData(lcid), 1);
+        ASSERT_EQ(dlg->Settings().Controls().language->SelectData(lcid), 1);
         EXPECT_EQ(dlg->OnMessage(ids::kLanguage, CN_CLICKED, 0, 0), 1);
         EXPECT_EQ(LanguageId(), lcid);
         EXPECT_EQ(RegReadInt("LCID"), lcid);
@@ -362,7 +362,7 @@ TEST_F(MainWindowBuildTest, LanguageChoiceReloadsEveryTextAndIsStored) {
         EXPECT_EQ(Title(236), text_in(lcid, 150));
         EXPECT_EQ(dlg->minimize_button->GetTooltip(), text_in(lcid, 2));
         EXPECT_EQ(dlg->close_button->GetTooltip(), text_in(lcid, 171));
-        EXPECT_EQ(dlg->macro_device->GetItemText(1), text_in(lcid, 303));
+        EXPECT_EQ(dlg->Macros().Controls().macro_device->GetItemText(1), text_in(lcid, 303));
     }
     // Another window asking for the texts again gets the current language.
     SetLanguageId(2052);

@@ -122,23 +122,23 @@ TEST_F(MainWindowControlTest, MinimiseAndAddressButtons) {
 
 TEST_F(MainWindowControlTest, MusicChoicesAreKept) {
     Open();
-    EXPECT_EQ(dlg->Music().effect, 1);
-    EXPECT_EQ(dlg->Music().colour, 0);
-    EXPECT_FLOAT_EQ(dlg->Music().gain, 1.0f);
-    EXPECT_EQ(dlg->Music().interval_ms, 33);
+    EXPECT_EQ(dlg->Lighting().Music().effect, 1);
+    EXPECT_EQ(dlg->Lighting().Music().colour, 0);
+    EXPECT_FLOAT_EQ(dlg->Lighting().Music().gain, 1.0f);
+    EXPECT_EQ(dlg->Lighting().Music().interval_ms, 33);
     EXPECT_EQ(dlg->OnMessage(145, CN_CLICKED, 0, 0), 1);
-    EXPECT_EQ(dlg->Music().colour, 4);
-    dlg->music_sliders[2]->SetProgress(150);
+    EXPECT_EQ(dlg->Lighting().Music().colour, 4);
+    dlg->Lighting().Controls().music_sliders[2]->SetProgress(150);
     dlg->OnMessage(137, CN_CLICKED, 0, 0);
-    EXPECT_FLOAT_EQ(dlg->Music().gain, 3.0f);
-    dlg->music_combos[3]->AddItem("none", 0);
-    dlg->music_combos[3]->AddItem("66 ms", 66);
-    dlg->music_combos[3]->SetCurSel(1);
+    EXPECT_FLOAT_EQ(dlg->Lighting().Music().gain, 3.0f);
+    dlg->Lighting().Controls().music_combos[3]->AddItem("none", 0);
+    dlg->Lighting().Controls().music_combos[3]->AddItem("66 ms", 66);
+    dlg->Lighting().Controls().music_combos[3]->SetCurSel(1);
     dlg->OnMessage(139, CN_CLICKED, 0, 0);
-    EXPECT_EQ(dlg->Music().interval_ms, 66);
-    dlg->music_combos[3]->SetCurSel(0);
+    EXPECT_EQ(dlg->Lighting().Music().interval_ms, 66);
+    dlg->Lighting().Controls().music_combos[3]->SetCurSel(0);
     dlg->OnMessage(139, CN_CLICKED, 0, 0);
-    EXPECT_EQ(dlg->Music().interval_ms, 66) << "0 keeps the interval";
+    EXPECT_EQ(dlg->Lighting().Music().interval_ms, 66) << "0 keeps the interval";
     // Other codes, and ids no page handles yet, are left alone.
     EXPECT_EQ(dlg->OnMessage(145, CN_PRESSED, 0, 0), 0);
     EXPECT_EQ(dlg->OnMessage(999, CN_CLICKED, 0, 0), 0);

@@ -44,9 +44,10 @@ TEST_F(MainWindowDeviceTest, StartsWithTheDefaultLayoutAndNoKeyboard) {
               (std::vector<int>{TASK_CHECK_SOFTWARE, TASK_START}));
     EXPECT_EQ(dlg->Layout()->device_type, 201);
     EXPECT_EQ(dlg->Layout()->model_name, "Kovrin Bolt 104");
-    EXPECT_EQ(dlg->key_view->GetKeyCount(), static_cast<int>(dlg->Layout()->keys.size()));
-    EXPECT_GT(dlg->key_view->GetKeyCount(), 100);
-    EXPECT_EQ(dlg->key_view->GetRect().left, dlg->Layout()->keyboard_x);
+    EXPECT_EQ(dlg->Keys().Controls().key_view->GetKeyCount(),
+              static_cast<int>(dlg->Layout()->keys.size()));
+    EXPECT_GT(dlg->Keys().Controls().key_view->GetKeyCount(), 100);
+    EXPECT_EQ(dlg->Keys().Controls().key_view->GetRect().left, dlg->Layout()->keyboard_x);
     EXPECT_NE(database.path().find("Kovrin Bolt 104_data_v1.db"), std::string::npos);
     // The catalogue's models are listed in the selector, none shown yet.
     EXPECT_EQ(dlg->device_selector->GetDevices().size(), 3u);
@@ -114,9 +115,11 @@ TEST_F(MainWindowDeviceTest, KeyboardFoundShowsItsModelAndQueuesTheFirstTasks) {
         EXPECT_EQ(dlg->Layout()->model_name, c.model);
         EXPECT_EQ(dlg->Layout()->page_flags & 0x7Fu, c.page_flags);
         // The views of the pages the model shows have its keys.
-        EXPECT_EQ(dlg->light_view->GetKeyCount(), static_cast<int>(dlg->Layout()->keys.size()));
+        EXPECT_EQ(dlg->Lighting().Controls().light_view->GetKeyCount(),
+                  static_cast<int>(dlg->Layout()->keys.size()));
         if (c.page_flags & kPageKeys) {
-            EXPECT_EQ(dlg->key_view->GetKeyCount(), static_cast<int>(dlg->Layout()->keys.size()));
+            EXPECT_EQ(dlg->Keys().Controls().key_view->GetKeyCount(),
+                      static_cast<int>(dlg->Layout()->keys.size()));
         }
         EXPECT_NE(database.path().find(std::string(c.model) + "_data_v1.db"), std::string::npos);
         EXPECT_EQ(database.DeviceType(), c.device_type);
@@ -193,30 +196,24 @@ TEST_F(MainWindowDeviceTest, UnpluggingHidesThePagesAndPluggingBackRestoresThem)
     EXPECT_EQ(Count(CommandsSent(), CMD_READ_VERSION), 1);
 }
 
-TEST_F(MainWindowDeviceTest, HotplugEventsArriveAsDeviceChangeMessages) {
+TEST_F(MainWindowDeviceTest, HotplugReportsReachTheWorker) {
     Simulate("Kovrin Bolt 104");
     Open();
     RunWorker();
+    ASSERT_TRUE(hotplug);
     const struct {
-        WPARAM event;
-        int type;
+        HotplugAction action;
         const char* name;
         std::vector<int> queued;
     } cases[] = {
         // Not the command interface's pattern: nothing.
-        {DBT_DEVICEARRIVAL, 5, "\\\\?\\HID#VID_1234&PID_0001#1", {}},
-        {DBT_DEVICEARRIVAL, 5, "\\\\?\\hid#vid_3a5c&pid_0201&mi_02#7&1&0&0002", {2}},
-        {DBT_DEVICEARRIVAL, 3, "\\\\?\\HID#VID_3A5C&PID_0201&MI_02#1", {}},
-        {0x8001, 5, "\\\\?\\HID#VID_3A5C&PID_0201&MI_02#1", {}},
-        {DBT_DEVICEREMOVECOMPLETE, 5, "\\\\?\\HID#VID_3A5C&PID_0201&MI_02#1", {3}},
+        {HotplugAction::kArrival, "\\\\?\\HID#VID_1234&PID_0001#1", {}},
+        {HotplugAction::kArrival, "\\\\?\\hid#vid_3a5c&pid_0201&mi_02#7&1&0&0002", {2}},
+        {HotplugAction::kRemoval, "\\\\?\\HID#VID_3A5C&PID_0201&MI_02#1", {3}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        DeviceChange change;
-        change.device_type = c.type;
-        change.name = c.name;
-        EXPECT_EQ(dlg->SendMessageW(WM_DEVICECHANGE, c.event, reinterpret_cast<LPARAM>(&change)),
-                  0);
+        hotplug(c.action, c.name);
         EXPECT_EQ(dlg->GetWorker()->Tasks().Codes(), c.queued);
         RunWorker();
     }

@@ -7,7 +7,11 @@
 #include "app/Settings.h"
 #include "device/Catalogue.h"
 #include "device/SimulationSetup.h"
+#include "keys/KeyPage.h"
+#include "lighting/LightPage.h"
+#include "macros/MacroPage.h"
 #include "mainwindow/KeyboardDlg.h"
+#include "settings/SettingsPage.h"
 #include "store/KeyboardDatabase.h"
 #include "tessel/HeadlessSession.h"
 #include "tessel/controls/input/MTabCtrl.h"
@@ -48,7 +52,11 @@ protected:
         options.clock = &clock;
         options.run_worker_thread = false;
         options.tray = false;
-        options.hotplug = nullptr;
+        // Hot-plug reports reach the window through `hotplug`.
+        options.hotplug = [this](HotplugMonitor::Callback callback) {
+            hotplug = std::move(callback);
+            return std::unique_ptr<HotplugMonitor>();
+        };
         options.simulated = keyboard;
         options.exit_process = [this](int code) { exits.push_back(code); };
         options.open_url = [this](const std::string& url) {
@@ -86,6 +94,7 @@ protected:
     std::shared_ptr<SimulatedKeyboard> keyboard;
     std::vector<int> exits;
     std::vector<std::string> opened;
+    HotplugMonitor::Callback hotplug;
     std::unique_ptr<KeyboardDlg> dlg;
 };
 

@@ -1,0 +1,100 @@
+// The pages inside the main window: building them into their containers,
+// routing to them, what they may ask of the window, and the worker's page
+// reloads handed on to them.
+
+#include "app/WaitToken.h"
+#include "keys/KeyPage.h"
+#include "lighting/LightPage.h"
+#include "macros/MacroPage.h"
+#include "mainwindow/KeyboardDlg.h"
+#include "services/CUIMessageBox.h"
+#include "settings/SettingsPage.h"
+
+namespace kovrin {
+
+using namespace Tessel;
+
+void KeyboardDlg::InitPages() {
+    // Containers by tab index: the macro tab shows container 53, the
+    // lighting tab container 52.
+    const struct {
+        Page* page;
+        std::size_t container;
+    } pages_in_tabs[] = {
+        {keys_.get(), 1}, {macros_.get(), 3}, {lighting_.get(), 2}, {settings_.get(), 4}};
+    for (const auto& p : pages_in_tabs) {
+        p.page->Build(pages[p.container]);
+        router_.AddPage(*p.page);
+    }
+    const struct {
+        UINT message;
+        Page* page;
+    } messages[] = {{WM_KEY_ACTION, keys_.get()},           {WM_KEY_MENU_COMMAND, keys_.get()},
+                    {WM_PROFILE_MENU_COMMAND, keys_.get()}, {WM_MACRO_MENU_COMMAND, macros_.get()},
+                    {WM_KEYHOOK_EVENT, macros_.get()},      {WM_INPUT, macros_.get()}};
+    for (const auto& m : messages) {
+        router_.AddMessage(m.message, *m.page);
+    }
+}
+
+// ---- PageContext ----
+
+void KeyboardDlg::QueueTask(int code, std::shared_ptr<WaitToken> wait) {
+    if (worker_) {
+        worker_->Queue(code, std::move(wait));
+    } else if (wait) {
+        wait->Finish();
+    }
+}
+
+void KeyboardDlg::QueueKeySync(int key_code, std::shared_ptr<WaitToken> wait) {
+    if (worker_) {
+        worker_->QueueKeySync(key_code, std::move(wait));
+    } else if (wait) {
+        wait->Finish();
+    }
+}
+
+void KeyboardDlg::LanguageChanged() {
+    ReloadTexts();
+}
+
+void KeyboardDlg::ShowWait(const std::shared_ptr<WaitToken>& token) {
+    wait_slot_.Show(this, token);
+}
+
+int KeyboardDlg::ShowMessage(const std::string& message, const std::string& caption, int type) {
+    return CUIMessageBox::Show(message, this, caption, type);
+}
+
+// ---- Worker reloads: posted to the pages on the UI thread ----
+
+void KeyboardDlg::ReloadMacroPage() {
+    PostUi([this] { macros_->ReloadMacroPage(); });
+}
+
+void KeyboardDlg::ReloadProfileList() {
+    PostUi([this] { keys_->ReloadProfileList(); });
+}
+
+void KeyboardDlg::ReloadKeyPage() {
+    PostUi([this] { keys_->ReloadKeyPage(); });
+}
+
+void KeyboardDlg::ReloadLightingPage(LightingReload how) {
+    PostUi([this, how] { lighting_->ReloadLightingPage(how); });
+}
+
+void KeyboardDlg::ReloadMusicLayers() {
+    PostUi([this] { lighting_->ReloadMusicLayers(); });
+}
+
+void KeyboardDlg::StartVisualizer() {
+    lighting_->StartVisualizer();
+}
+
+std::optional<std::vector<KeyColour>> KeyboardDlg::LiveKeyColours() {
+    return lighting_->LiveKeyColours();
+}
+
+} // namespace kovrin

@@ -1,0 +1,72 @@
+// The key page alone: its controls and layout, its texts in both languages,
+// and its keyboard view following the layout.
+
+#include "tests/pages/PageTestSupport.h"
+
+#include "keys/KeyPage.h"
+#include "tessel/controls/keyboard/KeyFuncControl.h"
+#include "tessel/controls/keyboard/KeyboardCtrl.h"
+#include "tessel/controls/lists/DListBox.h"
+#include "tessel/controls/standard/CImageButton.h"
+
+namespace kovrin::test {
+namespace {
+
+using namespace Tessel;
+
+class KeyPageTest : public PageFixture<KeyPage> {};
+
+std::string LabelOf(const KeyFuncControl& picker, int code) {
+    for (const KeyFuncItem& item : picker.GetItems()) {
+        if (item.code == code) {
+            return item.label;
+        }
+    }
+    return "<no item " + std::to_string(code) + ">";
+}
+
+TEST_F(KeyPageTest, BuildsAndPlacesItsControls) {
+    Build();
+    const KeyPageControls& c = page.Controls();
+    EXPECT_EQ(c.profile_buttons[0]->GetRect(), CRect(110, 60, 140, 90));
+    EXPECT_EQ(c.profile_buttons[4]->GetRect(), CRect(250, 60, 280, 90));
+    EXPECT_EQ(c.profile_list->GetRect(), CRect(80, 100, 320, 719));
+    EXPECT_EQ(c.key_picker->GetRect(), CRect(340, 450, 1279, 719));
+    EXPECT_EQ(c.key_view->GetKeyboardCtrlMode(), KBMODE_SELECT);
+    EXPECT_EQ(c.key_picker->GetItemCount(), 114);
+    page.Layout(1024, 600);
+    EXPECT_EQ(c.key_picker->GetRect(), CRect(340, 330, 1023, 599));
+}
+
+TEST_F(KeyPageTest, TextsFollowTheLanguage) {
+    Build();
+    for (const int lcid : {2052, 1033}) {
+        SCOPED_TRACE(lcid);
+        SetLanguageId(lcid);
+        page.ReloadTexts();
+        EXPECT_EQ(Tooltip(ids::kProfileAdd), TextIn(lcid, 28));
+        EXPECT_EQ(Tooltip(ids::kProfileExport), TextIn(lcid, 27));
+        EXPECT_EQ(Title(ids::kKeyView), TextIn(lcid, 304));
+        // The picker's multimedia functions are described in the language.
+        EXPECT_EQ(LabelOf(*page.Controls().key_picker, 238), TextIn(lcid, 230));
+        EXPECT_EQ(LabelOf(*page.Controls().key_picker, 249), TextIn(lcid, 252));
+    }
+    ASSERT_NE(TextIn(1033, 28), TextIn(2052, 28));
+}
+
+TEST_F(KeyPageTest, ViewShowsTheLayoutsKeysAndAnswersNothingYet) {
+    Build();
+    KeyboardLayout layout;
+    layout.page_flags = kPageKeys;
+    layout.keys.push_back(KeyItem{"A", "A", 0x04, KeyRect{0, 0, 40, 40}});
+    layout.keys.push_back(KeyItem{"B", "B", 0x05, KeyRect{50, 0, 90, 40}});
+    page.ShowLayout(layout);
+    EXPECT_EQ(page.Controls().key_view->GetKeyCount(), 2);
+    for (UINT id = ids::kProfileAdd; id <= ids::kKeyPicker; ++id) {
+        EXPECT_EQ(page.OnMessage(id, CN_CLICKED, 0, 0), 0) << id;
+    }
+    EXPECT_TRUE(context.tasks.empty());
+}
+
+} // namespace
+} // namespace kovrin::test
