@@ -5,6 +5,7 @@
 #include "device/Catalogue.h"
 #include "device/DeviceDiscovery.h"
 #include "device/DeviceManager.h"
+#include "device/DeviceTask.h"
 #include "device/LayoutLoader.h"
 #include "store/KeyboardDatabase.h"
 
@@ -81,7 +82,7 @@ void PrepareFreshDatabase(KeyboardDatabase& database, const KeyboardLayout& layo
     row.profile = profile;
     row.brightness = layout.light.default_brightness;
     row.speed = layout.light.default_speed;
-    row.direction = layout.device_type >= 200 && layout.device_type <= 299 ? 2 : 0;
+    row.direction = StartsLightRowWithDirection2(layout.device_type) ? 2 : 0;
     row.colorful = 1;
     row.color_value = 255;
     for (const LightModeInfo& mode : layout.light_modes) {
