@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
     kovrin::EnsureFolder(kovrin::DatabaseFolder());
 
     kovrin::DeviceSetup setup;
+    devices.layouts_folder = kovrin::LayoutsFolder();
     if (!devices.simulate.empty() || !devices.trace.empty()) {
         std::string error;
         if (!kovrin::ConfigureDevices(kovrin::DeviceManager::Instance(), devices,

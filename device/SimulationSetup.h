@@ -34,14 +34,16 @@ std::string SimulateTextFromEnvironment();
 
 // The keyboard of the catalogue's model in the mode (the model's first mode
 // when none is asked for); its firmware version is the one of the model's
-// layout, when it names one.
+// layout in layouts_folder, when it names one.
 std::optional<SimulatedKeyboardDescription> SimulatedKeyboardFor(const SimulateRequest& request,
                                                                  const Catalogue& catalogue,
+                                                                 const std::string& layouts_folder,
                                                                  std::string* error = nullptr);
 
 struct DeviceOptions {
-    std::string simulate; // MODEL[:MODE]; empty: the real interfaces
-    std::string trace;    // file to append the reports to; empty: none
+    std::string simulate;       // MODEL[:MODE]; empty: the real interfaces
+    std::string trace;          // file to append the reports to; empty: none
+    std::string layouts_folder; // the models' layout files, for --simulate
 };
 
 struct DeviceSetup {

@@ -113,7 +113,7 @@ int RunCatalogue(CtlContext& context) {
                     << '\n';
         return 1;
     }
-    const LayoutLoad load = LoadModelLayout(*model, nullptr);
+    const LayoutLoad load = LoadModelLayout(LayoutsFolder(), *model, nullptr);
     if (!load.loaded) {
         context.err << "kovrinctl: " << load.error << '\n';
         return 1;

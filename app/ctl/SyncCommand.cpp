@@ -1,5 +1,6 @@
 #include "app/Language.h"
 #include "app/Paths.h"
+#include "app/ProductConfig.h"
 #include "app/Worker.h"
 #include "app/ctl/CtlCommand.h"
 #include "device/Catalogue.h"
@@ -207,7 +208,7 @@ int RunSync(CtlContext& context) {
         context.err << "kovrinctl: no model of the catalogue for the keyboard found\n";
         return 1;
     }
-    const LayoutLoad load = LoadModelLayout(*model, nullptr);
+    const LayoutLoad load = LoadModelLayout(LayoutsFolder(), *model, nullptr);
     if (!load.loaded) {
         context.err << "kovrinctl: cannot load the layout of " << model->name << ": " << load.error
                     << '\n';

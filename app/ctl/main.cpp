@@ -101,6 +101,7 @@ int main(int argc, char** argv) {
     }
     // The device name labels the settings and data folders, as in the program.
     kovrin::ReadDeviceNameFromConfig(kovrin::ConfigFilePath());
+    devices.layouts_folder = kovrin::LayoutsFolder();
     if (!devices.simulate.empty() || !devices.trace.empty()) {
         std::string error;
         if (!kovrin::ConfigureDevices(kovrin::DeviceManager::Instance(), devices,

@@ -59,21 +59,23 @@ protected:
 };
 
 TEST_F(ShippedCatalogueTest, DescriptionCarriesTheModeIdsAndTheLayoutFirmwareVersion) {
-    const auto air = SimulatedKeyboardFor({"Kovrin Bolt 87 Air", 2}, catalogue_);
+    const auto air = SimulatedKeyboardFor({"Kovrin Bolt 87 Air", 2}, catalogue_, LayoutsFolder());
     ASSERT_TRUE(air);
     EXPECT_EQ(air->device_type, 202);
     EXPECT_EQ(air->connection_mode, 2);
     EXPECT_EQ(air->vendor_id, 0x3A5C);
     EXPECT_EQ(air->product_id, 0x0213);
     EXPECT_EQ(air->firmware_version, 0x0110);
-    const auto first = SimulatedKeyboardFor({"Kovrin Bolt 87 Air", std::nullopt}, catalogue_);
+    const auto first =
+        SimulatedKeyboardFor({"Kovrin Bolt 87 Air", std::nullopt}, catalogue_, LayoutsFolder());
     ASSERT_TRUE(first);
     EXPECT_EQ(first->product_id, 0x0211);
 
     std::string error;
-    EXPECT_FALSE(SimulatedKeyboardFor({"Kovrin Bolt 104", 1}, catalogue_, &error));
+    EXPECT_FALSE(SimulatedKeyboardFor({"Kovrin Bolt 104", 1}, catalogue_, LayoutsFolder(), &error));
     EXPECT_NE(error.find("no mode 1"), std::string::npos);
-    EXPECT_FALSE(SimulatedKeyboardFor({"Unknown", std::nullopt}, catalogue_, &error));
+    EXPECT_FALSE(
+        SimulatedKeyboardFor({"Unknown", std::nullopt}, catalogue_, LayoutsFolder(), &error));
     EXPECT_NE(error.find("Unknown"), std::string::npos);
 }
 
@@ -87,8 +89,8 @@ TEST_F(ShippedCatalogueTest, ConfiguredManagerFindsTheSimulatedKeyboardAndTraces
     }
     DeviceSetup setup;
     std::string error;
-    ASSERT_TRUE(
-        ConfigureDevices(manager, {"Kovrin Bolt 104", trace}, catalogue_, clock, &setup, &error))
+    ASSERT_TRUE(ConfigureDevices(manager, {"Kovrin Bolt 104", trace, LayoutsFolder()}, catalogue_,
+                                 clock, &setup, &error))
         << error;
     ASSERT_TRUE(setup.keyboard);
     std::vector<ModelRecord> modes = catalogue_.modes;
@@ -104,8 +106,10 @@ TEST_F(ShippedCatalogueTest, ConfiguredManagerFindsTheSimulatedKeyboardAndTraces
     EXPECT_EQ(text.str(), "16.000 cmd set 07 fd 00 00 00 00 00 00\n"
                           "32.000 cmd get 07 01 05 00 00 00 00 00\n");
 
-    EXPECT_FALSE(ConfigureDevices(manager, {"Nope", ""}, catalogue_, clock, nullptr, &error));
-    EXPECT_FALSE(ConfigureDevices(manager, {"Kovrin Bolt 104", dir / "missing/trace.txt"},
+    EXPECT_FALSE(ConfigureDevices(manager, {"Nope", "", LayoutsFolder()}, catalogue_, clock,
+                                  nullptr, &error));
+    EXPECT_FALSE(ConfigureDevices(manager,
+                                  {"Kovrin Bolt 104", dir / "missing/trace.txt", LayoutsFolder()},
                                   catalogue_, clock, nullptr, &error));
     EXPECT_NE(error.find("cannot open"), std::string::npos);
     // A refused configuration leaves the manager as it was.
