@@ -16,9 +16,12 @@
 #include "app/SingleInstance.h"
 #include "device/Catalogue.h"
 #include "device/DeviceManager.h"
+#include "device/HotplugMonitor.h"
 #include "device/SimulationSetup.h"
 #include "mainwindow/KeyboardDlg.h"
+#include "platform/hid/HidapiBackend.h"
 #include "platform/process/SignalWatch.h"
+#include "platform/udev/UdevHidrawMonitor.h"
 #include "platform/window/EventLoop.h"
 #include "tessel/Manager.h"
 
@@ -93,6 +96,7 @@ int main(int argc, char** argv) {
 
     kovrin::DeviceSetup setup;
     devices.layouts_folder = kovrin::LayoutsFolder();
+    devices.hardware = kovrin::platform::CreateHidapiBackend();
     if (!devices.simulate.empty() || !devices.trace.empty()) {
         std::string error;
         if (!kovrin::ConfigureDevices(kovrin::DeviceManager::Instance(), devices,
@@ -101,6 +105,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "kovrin: %s\n", error.c_str());
             return 2;
         }
+    } else {
+        kovrin::DeviceManager::Instance().SetBackend(devices.hardware);
     }
     if (setup.keyboard) {
         // Before any thread starts, so that every thread leaves these to the loop.
@@ -116,6 +122,10 @@ int main(int argc, char** argv) {
     {
         kovrin::KeyboardDlgOptions options;
         options.simulated = setup.keyboard;
+        options.hotplug = [](kovrin::HotplugMonitor::Callback callback) {
+            return std::make_unique<kovrin::HotplugMonitor>(
+                kovrin::platform::OpenUdevHidrawMonitor(), std::move(callback));
+        };
         kovrin::KeyboardDlg dlg(std::move(options));
 
         kovrin::platform::SignalWatch signals({kSignalUnplug, kSignalPlug});

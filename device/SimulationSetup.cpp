@@ -3,7 +3,6 @@
 #include "base/WinNumbers.h"
 #include "device/LayoutLoader.h"
 #include "device/TracingHidBackend.h"
-#include "platform/hid/HidapiBackend.h"
 
 #include <algorithm>
 #include <cctype>
@@ -94,7 +93,10 @@ bool ConfigureDevices(DeviceManager& manager, const DeviceOptions& options,
                       std::string* error) {
     DeviceSetup result;
     if (options.simulate.empty()) {
-        result.backend = platform::CreateHidapiBackend();
+        if (!options.hardware) {
+            return SetError(error, "no backend for the machine's HID interfaces");
+        }
+        result.backend = options.hardware;
     } else {
         const auto request = ParseSimulateRequest(options.simulate, error);
         if (!request) {

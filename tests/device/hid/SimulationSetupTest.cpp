@@ -116,6 +116,39 @@ TEST_F(ShippedCatalogueTest, ConfiguredManagerFindsTheSimulatedKeyboardAndTraces
     EXPECT_TRUE(manager.ReadFirmwareVersion(version));
 }
 
+TEST_F(ShippedCatalogueTest, WithoutSimulationTheHardwareBackendIsTaken) {
+    VirtualClock clock;
+    const ModelRecord& mode = catalogue_.modes.front();
+    SimulatedKeyboardDescription board;
+    board.device_type = mode.device_type;
+    board.connection_mode = mode.mode;
+    board.vendor_id = static_cast<std::uint16_t>(mode.vendor_id);
+    board.product_id = static_cast<std::uint16_t>(mode.product_id);
+    auto hardware = std::make_shared<SimulatedHidBackend>();
+    hardware->Attach(std::make_shared<SimulatedKeyboard>(board, clock));
+    DeviceManager manager;
+    for (const SupportedDevice& s : catalogue_.supported) {
+        manager.AddSupported(s);
+    }
+
+    DeviceOptions options;
+    std::string error;
+    EXPECT_FALSE(ConfigureDevices(manager, options, catalogue_, clock, nullptr, &error));
+    EXPECT_NE(error.find("backend"), std::string::npos);
+    manager.EnumerateAndOpen();
+    EXPECT_TRUE(manager.AllEntries().empty());
+
+    options.hardware = hardware;
+    DeviceSetup setup;
+    ASSERT_TRUE(ConfigureDevices(manager, options, catalogue_, clock, &setup, &error)) << error;
+    EXPECT_EQ(setup.backend, hardware);
+    EXPECT_FALSE(setup.keyboard);
+    manager.EnumerateAndOpen();
+    const std::vector<DeviceEntryInfo> entries = manager.AllEntries();
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries.front().product_id, mode.product_id);
+}
+
 // "<ms>.<3 digits><rest>"
 bool TraceLine(const std::string& line, const std::string& rest) {
     const auto dot = line.find('.');
