@@ -5,9 +5,9 @@
 // the background worker, whose calls it turns into work on the UI thread.
 
 #include "app/ProductConfig.h"
-#include "app/Tray.h"
 #include "app/Worker.h"
 #include "app/WorkerHost.h"
+#include "app/shell/Tray.h"
 #include "device/Catalogue.h"
 #include "device/HotplugMonitor.h"
 #include "device/LayoutLoader.h"

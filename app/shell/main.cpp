@@ -13,7 +13,7 @@
 #include "app/Paths.h"
 #include "app/ProductConfig.h"
 #include "app/Settings.h"
-#include "app/SingleInstance.h"
+#include "app/shell/SingleInstance.h"
 #include "device/Catalogue.h"
 #include "device/DeviceManager.h"
 #include "device/HotplugMonitor.h"
