@@ -1,5 +1,7 @@
 #include "app/DeviceName.h"
 
+#include "base/Files.h"
+
 #include <mutex>
 
 namespace kovrin {
@@ -9,11 +11,6 @@ std::mutex g_mutex;
 std::string g_name(kDefaultDeviceName);
 
 } // namespace
-
-bool IsSafeFolderName(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." &&
-           name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
-}
 
 std::string DeviceName() {
     std::lock_guard lock(g_mutex);

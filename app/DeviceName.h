@@ -17,7 +17,4 @@ std::string DeviceName();
 // name was taken.
 bool SetDeviceName(std::string_view name);
 
-// A single path component that stays inside its folder.
-bool IsSafeFolderName(std::string_view name);
-
 } // namespace kovrin

@@ -3,8 +3,8 @@
 #include "app/IniFile.h"
 #include "app/Paths.h"
 #include "app/Settings.h"
+#include "base/Files.h"
 #include "base/Utf.h"
-#include "platform/Files.h"
 
 #include <atomic>
 #include <filesystem>
@@ -34,7 +34,7 @@ int StartLanguageId() {
 }
 
 std::string ReadLanguageText(const std::string& path, std::string_view section, int id) {
-    const auto bytes = platform::ReadWholeFile(path);
+    const auto bytes = ReadWholeFile(path);
     if (!bytes) {
         return {};
     }

@@ -1,6 +1,7 @@
 #include "app/ProductConfig.h"
 
 #include "app/DeviceName.h"
+#include "app/Paths.h"
 #include "xml/XmlDocument.h"
 
 namespace kovrin {
@@ -53,6 +54,18 @@ SoftwareInfo ReadSoftwareInfoFromConfig(const std::string& config_path) {
     }
     document.FindElement("device.info");
     return ReadSoftwareInfo(document);
+}
+
+const Catalogue& CatalogueOfRun() {
+    static const Catalogue catalogue = [] {
+        Catalogue c;
+        std::string error;
+        if (!LoadCatalogueFile(ConfigFilePath(), c, &error)) {
+            c.problems.push_back(error);
+        }
+        return c;
+    }();
+    return catalogue;
 }
 
 } // namespace kovrin

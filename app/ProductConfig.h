@@ -1,7 +1,10 @@
 #pragma once
 // The product's own configuration, config.xml beside the program: the device
 // name at start-up, and the software half (version and addresses) when the
-// main window is set up. The catalogue half is read by the device catalogue.
+// main window is set up. The catalogue half is read by the device catalogue;
+// the catalogue of the run is kept here.
+
+#include "device/Catalogue.h"
 
 #include <string>
 
@@ -32,5 +35,10 @@ SoftwareInfo ReadSoftwareInfo(XmlDocument& document);
 // Loads config.xml and reads the software half the way the main window does:
 // `device.info` first, then `software` after it.
 SoftwareInfo ReadSoftwareInfoFromConfig(const std::string& config_path);
+
+// The catalogue of this run, read from ConfigFilePath() on the first call;
+// every later call returns the same object, whatever happened to the file.
+// When the file could not be read the lists are empty and problems says why.
+const Catalogue& CatalogueOfRun();
 
 } // namespace kovrin

@@ -2,8 +2,8 @@
 
 #include "app/IniFile.h"
 #include "app/Paths.h"
+#include "base/Files.h"
 #include "base/WinNumbers.h"
-#include "platform/Files.h"
 
 #include <filesystem>
 
@@ -23,11 +23,11 @@ int SettingsFile::ReadInt(std::string_view name) const {
         if (EnsureFolder(folder)) {
             std::string header(1, '[');
             header.append(kSection).append("]\n");
-            platform::WriteFileAtomically(path_, header);
+            WriteFileAtomically(path_, header);
         }
         return 0;
     }
-    const auto bytes = platform::ReadWholeFile(path_);
+    const auto bytes = ReadWholeFile(path_);
     if (!bytes) {
         return 0;
     }
@@ -40,12 +40,11 @@ bool SettingsFile::WriteString(std::string_view name, std::string_view text) con
         name.find_first_of("\r\n\0=[]"sv) != std::string_view::npos || name.empty()) {
         return false;
     }
-    const auto bytes = platform::ReadWholeFile(path_);
+    const auto bytes = ReadWholeFile(path_);
     if (!bytes) {
         return false;
     }
-    return platform::WriteFileAtomically(path_,
-                                         IniSet(DecodeIniBytes(*bytes), kSection, name, text));
+    return WriteFileAtomically(path_, IniSet(DecodeIniBytes(*bytes), kSection, name, text));
 }
 
 std::string SettingsFilePath() {

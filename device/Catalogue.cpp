@@ -1,7 +1,6 @@
 #include "device/Catalogue.h"
 
-#include "app/DeviceName.h"
-#include "app/Paths.h"
+#include "base/Files.h"
 #include "base/WinNumbers.h"
 #include "xml/XmlDocument.h"
 
@@ -91,18 +90,6 @@ bool LoadCatalogueFile(const std::string& path, Catalogue& catalogue, std::strin
     }
     ReadCatalogue(doc, catalogue);
     return true;
-}
-
-const Catalogue& CatalogueOfRun() {
-    static const Catalogue catalogue = [] {
-        Catalogue c;
-        std::string error;
-        if (!LoadCatalogueFile(ConfigFilePath(), c, &error)) {
-            c.problems.push_back(error);
-        }
-        return c;
-    }();
-    return catalogue;
 }
 
 const ModelRecord* FindModelByType(const std::vector<ModelRecord>& models, int device_type) {

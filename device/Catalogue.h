@@ -33,11 +33,6 @@ bool ReadCatalogue(XmlDocument& doc, Catalogue& catalogue);
 // root; a file without device.info gives an empty catalogue and true.
 bool LoadCatalogueFile(const std::string& path, Catalogue& catalogue, std::string* error);
 
-// The catalogue of this run, read from ConfigFilePath() on the first call;
-// every later call returns the same object, whatever happened to the file.
-// When the file could not be read the lists are empty and problems says why.
-const Catalogue& CatalogueOfRun();
-
 // First model of the device type, or nullptr.
 const ModelRecord* FindModelByType(const std::vector<ModelRecord>& models, int device_type);
 const ModelRecord* FindModelByName(const std::vector<ModelRecord>& models, std::string_view name);

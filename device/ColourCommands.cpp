@@ -1,5 +1,7 @@
 #include "device/ColourCommands.h"
 
+#include "device/DeviceTask.h"
+
 #include <algorithm>
 
 namespace kovrin {
@@ -125,7 +127,7 @@ StreamResult StreamColours(const CommandContext& context, std::span<const KeyCol
                            int device_type, int connection_mode, StreamState& state) {
     const bool lit = std::any_of(colours.begin(), colours.end(),
                                  [](const KeyColour& key) { return key.colour >= 2; });
-    if (device_type >= 200 || connection_mode != 0 || !lit) {
+    if (!TakesColourStreamAndPreset(device_type) || connection_mode != 0 || !lit) {
         return StreamResult::kNotStreamed;
     }
     const ColourTableBuild frame = BuildStreamFrame(colours, context.layout.get());

@@ -1,7 +1,5 @@
 #include "device/DeviceManager.h"
 
-#include "platform/hid/HidapiBackend.h"
-
 namespace kovrin {
 
 namespace {
@@ -43,13 +41,6 @@ void DeviceManager::SetClock(Clock& clock) {
 Clock& DeviceManager::GetClock() const {
     std::lock_guard lock(state_mutex_);
     return *clock_;
-}
-
-std::shared_ptr<HidBackend> DeviceManager::BackendLocked() {
-    if (!backend_) {
-        backend_ = platform::CreateHidapiBackend();
-    }
-    return backend_;
 }
 
 void DeviceManager::AddSupported(const SupportedDevice& device) {
@@ -102,12 +93,13 @@ int DeviceManager::ModeOf(int vendor_id, int product_id) const {
 
 void DeviceManager::EnumerateAndOpen() {
     std::lock_guard exchange(exchange_mutex_);
+    // SetBackend waits for the exchange: this backend stays for the whole pass.
+    const std::shared_ptr<HidBackend> backend = [&] {
+        std::lock_guard lock(state_mutex_);
+        return backend_;
+    }();
     const std::vector<HidInterfaceInfo> found =
-        [&] {
-            std::lock_guard lock(state_mutex_);
-            return BackendLocked();
-        }()
-            ->Enumerate();
+        backend ? backend->Enumerate() : std::vector<HidInterfaceInfo>{};
 
     std::vector<DiscoveredInterface> log;
     for (const HidInterfaceInfo& info : found) {
@@ -115,11 +107,6 @@ void DeviceManager::EnumerateAndOpen() {
         if (!IsSupported(info.vendor_id, info.product_id, std::string())) {
             log.push_back(std::move(d));
             continue;
-        }
-        std::shared_ptr<HidBackend> backend;
-        {
-            std::lock_guard lock(state_mutex_);
-            backend = BackendLocked();
         }
         std::unique_ptr<HidDevice> handle = backend->Open(info.path, &d.error);
         if (!handle) {

@@ -72,10 +72,11 @@ public:
     static constexpr std::size_t kOutputLength = 65;
     static constexpr std::size_t kSlotTableLength = 28;
 
-    // The process-wide manager: hidapi and the real clock until told otherwise.
+    // The process-wide manager, on the real clock. It has no backend until the
+    // program hands one in: until then an enumeration finds no interface.
     static DeviceManager& Instance();
 
-    // A null backend means hidapi, created on first use.
+    // A null backend finds no interface until SetBackend gives one.
     explicit DeviceManager(std::shared_ptr<HidBackend> backend = nullptr,
                            Clock& clock = RealClock::Instance());
     ~DeviceManager();
@@ -160,7 +161,6 @@ public:
     std::string LastErrorText();
 
 private:
-    std::shared_ptr<HidBackend> BackendLocked();
     void CloseAllLocked();
     HidDevice* CurrentHandleLocked();
     const DeviceEntry* CurrentEntryLocked();

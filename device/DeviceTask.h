@@ -31,4 +31,21 @@ constexpr DeviceFamily FamilyOf(int device_type) {
     return device_type <= 299 ? DeviceFamily::kB : DeviceFamily::kNone;
 }
 
+// Thresholds of single commands, which do not follow the family boundary.
+
+// The live colour stream and the light preset go to device types below 200 only.
+constexpr bool TakesColourStreamAndPreset(int device_type) {
+    return device_type < 200;
+}
+
+// The slot table is pruned for device types 200 to 300, both included.
+constexpr bool PrunesSlotTable(int device_type) {
+    return device_type >= 200 && device_type <= 300;
+}
+
+// A fresh light row starts with direction 2 for device types 200 to 299, else 0.
+constexpr bool StartsLightRowWithDirection2(int device_type) {
+    return device_type >= 200 && device_type <= 299;
+}
+
 } // namespace kovrin

@@ -1,13 +1,8 @@
 #include "device/HotplugMonitor.h"
 
 #include "device/HotplugNames.h"
-#include "platform/udev/UdevHidrawMonitor.h"
 
 namespace kovrin {
-
-std::unique_ptr<HotplugMonitor> HotplugMonitor::Start(Callback callback) {
-    return std::make_unique<HotplugMonitor>(platform::OpenUdevHidrawMonitor(), std::move(callback));
-}
 
 HotplugMonitor::HotplugMonitor(std::unique_ptr<HidrawEventSource> source, Callback callback)
     : source_(std::move(source)), callback_(std::move(callback)) {

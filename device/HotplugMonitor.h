@@ -19,10 +19,8 @@ class HotplugMonitor {
 public:
     using Callback = std::function<void(HotplugAction action, const std::string& interface_name)>;
 
-    // On the system's device events (libudev).
-    static std::unique_ptr<HotplugMonitor> Start(Callback callback);
-
-    // On any event source; a null source gives an inactive monitor.
+    // On an event source (the program hands in the system's); a null source
+    // gives an inactive monitor.
     HotplugMonitor(std::unique_ptr<HidrawEventSource> source, Callback callback);
 
     bool Active() const { return source_ != nullptr; }

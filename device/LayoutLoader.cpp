@@ -1,7 +1,6 @@
 #include "device/LayoutLoader.h"
 
-#include "app/DeviceName.h"
-#include "app/Paths.h"
+#include "base/Files.h"
 #include "base/WinNumbers.h"
 #include "device/Catalogue.h"
 #include "xml/XmlDocument.h"
@@ -227,7 +226,7 @@ void ReadLayout(XmlDocument& doc, KeyboardLayout& layout, std::vector<std::strin
     doc.LeaveElement();
 }
 
-LayoutLoad LoadModelLayout(const ModelRecord& model,
+LayoutLoad LoadModelLayout(const std::string& layouts_folder, const ModelRecord& model,
                            std::shared_ptr<const KeyboardLayout> previous) {
     LayoutLoad result;
     result.device_type = model.device_type;
@@ -240,7 +239,7 @@ LayoutLoad LoadModelLayout(const ModelRecord& model,
                        "\" is not a plain file name (no '/', NUL, \".\" or \"..\")";
         return result;
     }
-    const std::string path = LayoutsFolder() + model.layout_name + ".xml";
+    const std::string path = layouts_folder + model.layout_name + ".xml";
     XmlDocument doc;
     if (!doc.LoadFile(path)) {
         std::error_code ec;
@@ -264,10 +263,11 @@ LayoutLoad LoadModelLayout(const ModelRecord& model,
     return result;
 }
 
-LayoutLoad LoadLayout(int device_type, const std::vector<ModelRecord>& models,
+LayoutLoad LoadLayout(const std::string& layouts_folder, int device_type,
+                      const std::vector<ModelRecord>& models,
                       std::shared_ptr<const KeyboardLayout> previous) {
     if (const ModelRecord* model = FindModelByType(models, device_type)) {
-        return LoadModelLayout(*model, std::move(previous));
+        return LoadModelLayout(layouts_folder, *model, std::move(previous));
     }
     LayoutLoad result;
     result.device_type = device_type;
@@ -291,9 +291,10 @@ void SharedLayout::Set(std::shared_ptr<const KeyboardLayout> layout) {
     layout_.swap(layout);
 }
 
-LayoutLoad SharedLayout::Reload(int device_type, const std::vector<ModelRecord>& models) {
+LayoutLoad SharedLayout::Reload(const std::string& layouts_folder, int device_type,
+                                const std::vector<ModelRecord>& models) {
     std::lock_guard reload(reload_mutex_);
-    LayoutLoad result = LoadLayout(device_type, models, Get());
+    LayoutLoad result = LoadLayout(layouts_folder, device_type, models, Get());
     if (result.loaded) {
         Set(result.layout);
     }

@@ -1,6 +1,6 @@
 #pragma once
-// Loading a model's layout file (layouts/<device_info>.xml) into a new
-// KeyboardLayout, and publishing the current layout to other threads.
+// Loading a model's layout file (<layouts folder>/<device_info>.xml) into a
+// new KeyboardLayout, and publishing the current layout to other threads.
 
 #include "device/KeyboardLayout.h"
 #include "device/ModelRecord.h"
@@ -30,15 +30,16 @@ struct LayoutLoad {
     std::string layout_name;
 };
 
-// Loads the layout of the first model of the device type, on top of previous
-// (nullptr stands for a layout with the defaults): elements missing from the
-// file keep the previous values, the keys and maps are always rebuilt, the
-// firmware address is always cleared.
-LayoutLoad LoadLayout(int device_type, const std::vector<ModelRecord>& models,
+// Loads the layout of the first model of the device type from the folder
+// (ending in '/'), on top of previous (nullptr stands for a layout with the
+// defaults): elements missing from the file keep the previous values, the
+// keys and maps are always rebuilt, the firmware address is always cleared.
+LayoutLoad LoadLayout(const std::string& layouts_folder, int device_type,
+                      const std::vector<ModelRecord>& models,
                       std::shared_ptr<const KeyboardLayout> previous);
 
 // The same for a given model, with its own device type.
-LayoutLoad LoadModelLayout(const ModelRecord& model,
+LayoutLoad LoadModelLayout(const std::string& layouts_folder, const ModelRecord& model,
                            std::shared_ptr<const KeyboardLayout> previous);
 
 // Reads a layout document onto layout. The cursor must stand on the root
@@ -71,7 +72,8 @@ public:
 
     // LoadLayout on top of the current layout; publishes the result when it
     // loaded. Reloads run one at a time.
-    LayoutLoad Reload(int device_type, const std::vector<ModelRecord>& models);
+    LayoutLoad Reload(const std::string& layouts_folder, int device_type,
+                      const std::vector<ModelRecord>& models);
 
 private:
     mutable std::mutex mutex_;

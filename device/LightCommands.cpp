@@ -122,7 +122,7 @@ LightSent SendLight(const CommandContext& context, const LightSelection& selecti
 bool SendLightPreset(const CommandContext& context, const LightSelection& selection,
                      int device_type) {
     LightRow row;
-    if (device_type >= 200 || !ReadRow(context, selection, row)) {
+    if (!TakesColourStreamAndPreset(device_type) || !ReadRow(context, selection, row)) {
         return false;
     }
     context.manager.SendFeature(LightPresetReport(row, selection.preset));

@@ -7,6 +7,7 @@
 // injected to exercise the error paths.
 
 #include "device/Clock.h"
+#include "device/DeviceTask.h"
 #include "device/HidBackend.h"
 
 #include <array>
@@ -174,8 +175,7 @@ public:
     SimulatedKeyboard& operator=(const SimulatedKeyboard&) = delete;
 
     const SimulatedKeyboardDescription& Description() const { return board_; }
-    // Family A: device type 200 and below.
-    bool FamilyA() const { return board_.device_type <= 200; }
+    bool FamilyA() const { return FamilyOf(board_.device_type) == DeviceFamily::kA; }
     // "sim:<serial>:<interface>"
     std::string PathOf(int interface_number) const;
 

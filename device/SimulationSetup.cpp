@@ -3,7 +3,6 @@
 #include "base/WinNumbers.h"
 #include "device/LayoutLoader.h"
 #include "device/TracingHidBackend.h"
-#include "platform/hid/HidapiBackend.h"
 
 #include <algorithm>
 #include <cctype>
@@ -55,6 +54,7 @@ std::string SimulateTextFromEnvironment() {
 
 std::optional<SimulatedKeyboardDescription> SimulatedKeyboardFor(const SimulateRequest& request,
                                                                  const Catalogue& catalogue,
+                                                                 const std::string& layouts_folder,
                                                                  std::string* error) {
     const ModelRecord* model = FindModelByName(catalogue.models, request.model);
     if (!model) {
@@ -80,7 +80,7 @@ std::optional<SimulatedKeyboardDescription> SimulatedKeyboardFor(const SimulateR
     board.connection_mode = mode->mode;
     board.vendor_id = static_cast<std::uint16_t>(mode->vendor_id);
     board.product_id = static_cast<std::uint16_t>(mode->product_id);
-    const LayoutLoad layout = LoadModelLayout(*model, nullptr);
+    const LayoutLoad layout = LoadModelLayout(layouts_folder, *model, nullptr);
     if (layout.loaded && layout.layout && !layout.layout->firmware_version.empty()) {
         board.firmware_version =
             static_cast<std::uint16_t>(ParseHex(layout.layout->firmware_version));
@@ -93,13 +93,16 @@ bool ConfigureDevices(DeviceManager& manager, const DeviceOptions& options,
                       std::string* error) {
     DeviceSetup result;
     if (options.simulate.empty()) {
-        result.backend = platform::CreateHidapiBackend();
+        if (!options.hardware) {
+            return SetError(error, "no backend for the machine's HID interfaces");
+        }
+        result.backend = options.hardware;
     } else {
         const auto request = ParseSimulateRequest(options.simulate, error);
         if (!request) {
             return false;
         }
-        auto board = SimulatedKeyboardFor(*request, catalogue, error);
+        auto board = SimulatedKeyboardFor(*request, catalogue, options.layouts_folder, error);
         if (!board) {
             return false;
         }

@@ -34,14 +34,18 @@ std::string SimulateTextFromEnvironment();
 
 // The keyboard of the catalogue's model in the mode (the model's first mode
 // when none is asked for); its firmware version is the one of the model's
-// layout, when it names one.
+// layout in layouts_folder, when it names one.
 std::optional<SimulatedKeyboardDescription> SimulatedKeyboardFor(const SimulateRequest& request,
                                                                  const Catalogue& catalogue,
+                                                                 const std::string& layouts_folder,
                                                                  std::string* error = nullptr);
 
 struct DeviceOptions {
-    std::string simulate; // MODEL[:MODE]; empty: the real interfaces
-    std::string trace;    // file to append the reports to; empty: none
+    std::string simulate;       // MODEL[:MODE]; empty: the real interfaces
+    std::string trace;          // file to append the reports to; empty: none
+    std::string layouts_folder; // the models' layout files, for --simulate
+    // The machine's HID interfaces, used when simulate is empty.
+    std::shared_ptr<HidBackend> hardware;
 };
 
 struct DeviceSetup {
@@ -49,9 +53,10 @@ struct DeviceSetup {
     std::shared_ptr<SimulatedKeyboard> keyboard; // null without --simulate
 };
 
-// Builds the backend the options ask for (hidapi when simulate is empty) and
-// gives it to the manager. False, with the reason, for an unknown model or a
-// trace file that cannot be opened; the manager is then left as it was.
+// Builds the backend the options ask for (the hardware one when simulate is
+// empty) and gives it to the manager. False, with the reason, for an unknown
+// model, a missing hardware backend or a trace file that cannot be opened;
+// the manager is then left as it was.
 bool ConfigureDevices(DeviceManager& manager, const DeviceOptions& options,
                       const Catalogue& catalogue, Clock& clock, DeviceSetup* setup,
                       std::string* error);

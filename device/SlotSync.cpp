@@ -1,5 +1,6 @@
 #include "device/SlotSync.h"
 
+#include "device/DeviceTask.h"
 #include "device/KeyUsage.h"
 
 #include <algorithm>
@@ -285,7 +286,7 @@ SlotSyncResult SyncKeySlots(const CommandContext& context, const KeySelection& s
 PruneResult PruneAssignments(const CommandContext& context, const KeySelection& selection,
                              int device_type) {
     PruneResult result;
-    if (device_type < 200 || device_type > 300) {
+    if (!PrunesSlotTable(device_type)) {
         return result;
     }
     const SlotTableRead read = ReadSlotTable(context.manager);

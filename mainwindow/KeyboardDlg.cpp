@@ -6,7 +6,7 @@
 #include "app/DeviceName.h"
 #include "app/Language.h"
 #include "app/Settings.h"
-#include "app/SingleInstance.h"
+#include "app/shell/SingleInstance.h"
 #include "device/DeviceTask.h"
 #include "device/HotplugNames.h"
 #include "device/SimulatedKeyboard.h"

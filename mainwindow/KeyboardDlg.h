@@ -6,9 +6,9 @@
 // calls it turns into work on the UI thread.
 
 #include "app/ProductConfig.h"
-#include "app/Tray.h"
 #include "app/Worker.h"
 #include "app/WorkerHost.h"
+#include "app/shell/Tray.h"
 #include "device/Catalogue.h"
 #include "device/HotplugMonitor.h"
 #include "device/LayoutLoader.h"
@@ -71,12 +71,9 @@ struct KeyboardDlgOptions {
     Clock* clock = nullptr;               // the real clock
     bool run_worker_thread = true;        // false: the caller runs worker cycles
     bool tray = true;
-    // Builds the hot-plug monitor (default: the system's udev events); null
-    // result or function: no hot-plug.
-    std::function<std::unique_ptr<HotplugMonitor>(HotplugMonitor::Callback)> hotplug =
-        [](HotplugMonitor::Callback callback) {
-            return HotplugMonitor::Start(std::move(callback));
-        };
+    // Builds the hot-plug monitor (the program's main hands in one on the
+    // system's events); null result or function: no hot-plug.
+    std::function<std::unique_ptr<HotplugMonitor>(HotplugMonitor::Callback)> hotplug;
     // The keyboard of --simulate, which SimulatePlug unplugs and plugs.
     std::shared_ptr<SimulatedKeyboard> simulated;
     // Ends the process at once (default: the tray icon is gone already, then _exit).

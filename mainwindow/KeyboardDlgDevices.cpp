@@ -76,7 +76,8 @@ void KeyboardDlg::ReadCatalogueAndSoftware() {
     }
 
     // The layout of the start device type, and its model's database.
-    const LayoutLoad load = LoadLayout(kStartDeviceType, catalogue_.models, nullptr);
+    const LayoutLoad load =
+        LoadLayout(LayoutsFolder(), kStartDeviceType, catalogue_.models, nullptr);
     if (!load.model_name.empty()) {
         SwitchDatabase(load.model_name, load.device_type);
     }
@@ -183,7 +184,7 @@ void KeyboardDlg::ShowDeviceState(const DiscoveryResult& discovery, const Device
             model_name = model->name;
             if (model->device_type != layout->device_type ||
                 model->layout_name != layout->layout_name) {
-                const LayoutLoad load = LoadModelLayout(*model, layout);
+                const LayoutLoad load = LoadModelLayout(LayoutsFolder(), *model, layout);
                 SwitchDatabase(load.model_name, load.device_type);
                 if (load.loaded) {
                     layout = load.layout;

@@ -4,7 +4,7 @@
 #include "app/DeviceName.h"
 #include "app/Language.h"
 #include "app/Settings.h"
-#include "app/SingleInstance.h"
+#include "app/shell/SingleInstance.h"
 #include "device/DeviceTask.h"
 #include "mainwindow/KeyboardDlg.h"
 #include "mainwindow/MainWindowControls.h"

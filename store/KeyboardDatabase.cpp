@@ -1,6 +1,6 @@
 #include "store/KeyboardDatabase.h"
 
-#include "app/DeviceName.h"
+#include "base/Files.h"
 #include "store/SQLiteAutoTransaction.h"
 
 #include <sqlite3.h>

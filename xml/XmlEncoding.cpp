@@ -1,7 +1,7 @@
 #include "xml/XmlEncoding.h"
 
+#include "base/Files.h"
 #include "base/Utf.h"
-#include "platform/Files.h"
 #include "xml/XmlCodePages.h"
 #include "xml/XmlDocument.h"
 #include "xml/XmlMarkup.h"
@@ -327,7 +327,7 @@ bool EncodeFile(const std::string& path, std::u16string_view text, std::uint32_t
         data += EncodeText(text, encoding, &loss);
     }
     errno = 0;
-    if (!platform::WriteFileAtomically(path, data)) {
+    if (!WriteFileAtomically(path, data)) {
         const int error = errno != 0 ? errno : EIO;
         log.AddFileError(std::strerror(error), error);
         return false;

@@ -2,6 +2,7 @@
 #include "app/Paths.h"
 #include "app/ctl/CtlCommand.h"
 #include "device/Catalogue.h"
+#include "device/DeviceTask.h"
 #include "device/LayoutLoader.h"
 
 #include <cstdio>
@@ -12,10 +13,15 @@ namespace kovrin::ctl {
 namespace {
 
 const char* Family(int device_type) {
-    if (device_type <= 200) {
+    switch (FamilyOf(device_type)) {
+    case DeviceFamily::kA:
         return "A";
+    case DeviceFamily::kB:
+        return "B";
+    case DeviceFamily::kNone:
+        break;
     }
-    return device_type <= 299 ? "B" : "-";
+    return "-";
 }
 
 std::string HexId(int value, int digits) {
@@ -107,7 +113,7 @@ int RunCatalogue(CtlContext& context) {
                     << '\n';
         return 1;
     }
-    const LayoutLoad load = LoadModelLayout(*model, nullptr);
+    const LayoutLoad load = LoadModelLayout(LayoutsFolder(), *model, nullptr);
     if (!load.loaded) {
         context.err << "kovrinctl: " << load.error << '\n';
         return 1;

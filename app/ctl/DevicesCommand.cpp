@@ -1,3 +1,4 @@
+#include "app/ProductConfig.h"
 #include "app/ctl/CtlCommand.h"
 #include "device/Catalogue.h"
 #include "device/DeviceDiscovery.h"

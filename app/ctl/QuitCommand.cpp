@@ -1,6 +1,7 @@
 #include "app/DeviceName.h"
-#include "app/SingleInstance.h"
+#include "app/QuitRequest.h"
 #include "app/ctl/CtlCommand.h"
+#include "platform/instance/InstanceWindow.h"
 
 #include <charconv>
 #include <cstdint>

@@ -1,10 +1,12 @@
 #include "app/Language.h"
 #include "app/Paths.h"
+#include "app/ProductConfig.h"
 #include "app/Worker.h"
 #include "app/ctl/CtlCommand.h"
 #include "device/Catalogue.h"
 #include "device/DeviceDiscovery.h"
 #include "device/DeviceManager.h"
+#include "device/DeviceTask.h"
 #include "device/LayoutLoader.h"
 #include "store/KeyboardDatabase.h"
 
@@ -81,7 +83,7 @@ void PrepareFreshDatabase(KeyboardDatabase& database, const KeyboardLayout& layo
     row.profile = profile;
     row.brightness = layout.light.default_brightness;
     row.speed = layout.light.default_speed;
-    row.direction = layout.device_type >= 200 && layout.device_type <= 299 ? 2 : 0;
+    row.direction = StartsLightRowWithDirection2(layout.device_type) ? 2 : 0;
     row.colorful = 1;
     row.color_value = 255;
     for (const LightModeInfo& mode : layout.light_modes) {
@@ -206,7 +208,7 @@ int RunSync(CtlContext& context) {
         context.err << "kovrinctl: no model of the catalogue for the keyboard found\n";
         return 1;
     }
-    const LayoutLoad load = LoadModelLayout(*model, nullptr);
+    const LayoutLoad load = LoadModelLayout(LayoutsFolder(), *model, nullptr);
     if (!load.loaded) {
         context.err << "kovrinctl: cannot load the layout of " << model->name << ": " << load.error
                     << '\n';

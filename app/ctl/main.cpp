@@ -7,6 +7,7 @@
 #include "device/Catalogue.h"
 #include "device/DeviceManager.h"
 #include "device/SimulationSetup.h"
+#include "platform/hid/HidapiBackend.h"
 
 #include <cstring>
 #include <iostream>
@@ -101,6 +102,8 @@ int main(int argc, char** argv) {
     }
     // The device name labels the settings and data folders, as in the program.
     kovrin::ReadDeviceNameFromConfig(kovrin::ConfigFilePath());
+    devices.layouts_folder = kovrin::LayoutsFolder();
+    devices.hardware = kovrin::platform::CreateHidapiBackend();
     if (!devices.simulate.empty() || !devices.trace.empty()) {
         std::string error;
         if (!kovrin::ConfigureDevices(kovrin::DeviceManager::Instance(), devices,
@@ -109,6 +112,8 @@ int main(int argc, char** argv) {
             std::cerr << "kovrinctl: " << error << '\n';
             return 2;
         }
+    } else {
+        kovrin::DeviceManager::Instance().SetBackend(devices.hardware);
     }
     for (const auto& c : kCommands) {
         if (args[i] == c.name) {

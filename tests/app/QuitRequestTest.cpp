@@ -5,7 +5,7 @@
 #include "tests/platform/ShellTestSupport.h"
 #include "tests/support/TempDir.h"
 
-#include "app/SingleInstance.h"
+#include "app/shell/SingleInstance.h"
 #include "platform/instance/InstanceWindow.h"
 #include "tessel/MWindow.h"
 #include "tessel/Manager.h"

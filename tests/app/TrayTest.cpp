@@ -6,7 +6,7 @@
 #include "tests/platform/ShellTestSupport.h"
 #include "tests/support/TempDir.h"
 
-#include "app/Tray.h"
+#include "app/shell/Tray.h"
 #include "base/Utf.h"
 #include "tessel/Manager.h"
 

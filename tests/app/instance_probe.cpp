@@ -10,7 +10,7 @@
 // A second copy raises the first one's window, prints "second raised" or
 // "second notfound", and exits 0.
 
-#include "app/SingleInstance.h"
+#include "app/shell/SingleInstance.h"
 #include "tessel/MWindow.h"
 #include "tessel/Manager.h"
 

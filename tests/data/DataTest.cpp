@@ -3,10 +3,10 @@
 
 #include "app/Language.h"
 #include "app/Paths.h"
+#include "base/Files.h"
 #include "base/Utf.h"
 #include "device/Catalogue.h"
 #include "device/LayoutLoader.h"
-#include "platform/Files.h"
 #include "tools/udevgen/UdevRules.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +36,7 @@ protected:
     std::vector<std::shared_ptr<const KeyboardLayout>> Layouts() {
         std::vector<std::shared_ptr<const KeyboardLayout>> layouts;
         for (const ModelRecord& model : catalogue_.models) {
-            const LayoutLoad load = LoadModelLayout(model, nullptr);
+            const LayoutLoad load = LoadModelLayout(LayoutsFolder(), model, nullptr);
             EXPECT_TRUE(load.loaded) << model.name << ": " << load.error;
             if (load.loaded) {
                 layouts.push_back(load.layout);
@@ -66,7 +66,7 @@ std::size_t SkipSpaces(std::string_view text, std::size_t pos) {
 }
 
 std::string ReadFile(const std::string& path) {
-    const auto bytes = platform::ReadWholeFile(path);
+    const auto bytes = ReadWholeFile(path);
     EXPECT_TRUE(bytes.has_value()) << path;
     return bytes.value_or("");
 }
@@ -225,7 +225,7 @@ TEST_F(ShippedData, ModesHaveDistinctIdsAndMatchingInterfacePatterns) {
 TEST_F(ShippedData, EveryModelHasALayoutThatLoadsCleanly) {
     std::set<std::size_t> key_counts;
     for (const ModelRecord& model : catalogue_.models) {
-        const LayoutLoad load = LoadModelLayout(model, nullptr);
+        const LayoutLoad load = LoadModelLayout(LayoutsFolder(), model, nullptr);
         ASSERT_TRUE(load.loaded) << model.name << ": " << load.error;
         EXPECT_TRUE(load.warnings.empty()) << model.name << ": " << load.warnings.front();
         const KeyboardLayout& layout = *load.layout;
@@ -238,7 +238,7 @@ TEST_F(ShippedData, EveryModelHasALayoutThatLoadsCleanly) {
     EXPECT_TRUE(key_counts.contains(104));
     EXPECT_TRUE(key_counts.contains(87));
     // The start-up load by device type finds its model.
-    EXPECT_TRUE(LoadLayout(kStartDeviceType, catalogue_.models, nullptr).loaded);
+    EXPECT_TRUE(LoadLayout(LayoutsFolder(), kStartDeviceType, catalogue_.models, nullptr).loaded);
 }
 
 TEST_F(ShippedData, KeysAreUniqueAndFitThePictureAndTheMatrix) {

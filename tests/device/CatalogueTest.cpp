@@ -1,5 +1,6 @@
 #include "device/Catalogue.h"
 
+#include "app/ProductConfig.h"
 #include "tests/device/TempProgramFolder.h"
 #include "xml/XmlDocument.h"
 

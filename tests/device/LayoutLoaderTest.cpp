@@ -108,7 +108,7 @@ TEST(LayoutLoader, LoadsEveryPartOfTheModelsFile) {
     folder.WriteLayout("bolt", Layout(kFullLayout));
     const std::vector<ModelRecord> models = {Model("Other", 110, "other"),
                                              Model("Bolt", 201, "bolt")};
-    const LayoutLoad load = LoadLayout(201, models, nullptr);
+    const LayoutLoad load = LoadLayout(folder.Layouts(), 201, models, nullptr);
     ASSERT_TRUE(load.loaded) << load.error;
     EXPECT_TRUE(load.warnings.empty());
     EXPECT_EQ(load.model_name, "Bolt");
@@ -193,17 +193,17 @@ TEST(LayoutLoader, PageFlagsSurviveALayoutWithoutMenu) {
     folder.WriteLayout("no_menu", Layout(Keys(Key("04", 0, "0_0"))));
     const std::vector<ModelRecord> models = {Model("A", 201, "with_menu"),
                                              Model("B", 202, "no_menu")};
-    const LayoutLoad first = LoadLayout(201, models, nullptr);
+    const LayoutLoad first = LoadLayout(folder.Layouts(), 201, models, nullptr);
     ASSERT_TRUE(first.loaded);
     EXPECT_EQ(first.layout->page_flags, 0x43u);
-    const LayoutLoad second = LoadLayout(202, models, first.layout);
+    const LayoutLoad second = LoadLayout(folder.Layouts(), 202, models, first.layout);
     ASSERT_TRUE(second.loaded);
     EXPECT_EQ(second.layout->page_flags, 0x43u);
     EXPECT_EQ(second.layout->keys.size(), 1u);
     // The first layout is a snapshot: loading another one leaves it as it was.
     EXPECT_TRUE(first.layout->keys.empty());
 
-    const LayoutLoad fresh = LoadLayout(202, models, nullptr);
+    const LayoutLoad fresh = LoadLayout(folder.Layouts(), 202, models, nullptr);
     EXPECT_EQ(fresh.layout->page_flags, 0x7Fu);
 }
 
@@ -303,9 +303,9 @@ TEST(LayoutLoader, FirmwareAddressIsClearedAtEveryLoad) {
     folder.WriteLayout("a", Layout("<firmware version=\"1\" file=\"t\" url=\"http://x/\"/>"));
     folder.WriteLayout("b", Layout("<menu macro=\"1\"/>"));
     const std::vector<ModelRecord> models = {Model("A", 201, "a"), Model("B", 202, "b")};
-    const LayoutLoad a = LoadLayout(201, models, nullptr);
+    const LayoutLoad a = LoadLayout(folder.Layouts(), 201, models, nullptr);
     EXPECT_EQ(a.layout->firmware_url, "http://x/");
-    const LayoutLoad b = LoadLayout(202, models, a.layout);
+    const LayoutLoad b = LoadLayout(folder.Layouts(), 202, models, a.layout);
     ASSERT_TRUE(b.loaded);
     EXPECT_EQ(b.layout->firmware_url, "");
     // Without a firmware element version and file are left as they were.
@@ -390,7 +390,7 @@ TEST(LayoutLoader, AFailedLoadLeavesThePreviousLayout) {
     const std::vector<ModelRecord> models = {
         Model("Good", 201, "good"), Model("Missing", 202, "missing"),
         Model("Broken", 203, "broken"), Model("WrongRoot", 204, "wrong_root")};
-    const LayoutLoad good = LoadLayout(201, models, nullptr);
+    const LayoutLoad good = LoadLayout(folder.Layouts(), 201, models, nullptr);
     ASSERT_TRUE(good.loaded);
 
     const struct {
@@ -402,7 +402,7 @@ TEST(LayoutLoader, AFailedLoadLeavesThePreviousLayout) {
                  {204, "WrongRoot", "no device.info root"},
                  {299, "", "no model of device type 299"}};
     for (const auto& c : cases) {
-        const LayoutLoad load = LoadLayout(c.device_type, models, good.layout);
+        const LayoutLoad load = LoadLayout(folder.Layouts(), c.device_type, models, good.layout);
         EXPECT_FALSE(load.loaded) << c.device_type;
         EXPECT_EQ(load.layout, good.layout) << c.device_type;
         EXPECT_NE(load.error.find(c.error), std::string::npos) << load.error;
@@ -410,7 +410,7 @@ TEST(LayoutLoader, AFailedLoadLeavesThePreviousLayout) {
         EXPECT_EQ(load.device_type, c.device_type);
         EXPECT_EQ(load.model_name, c.model);
     }
-    const LayoutLoad none = LoadLayout(202, models, nullptr);
+    const LayoutLoad none = LoadLayout(folder.Layouts(), 202, models, nullptr);
     EXPECT_FALSE(none.loaded);
     ASSERT_NE(none.layout, nullptr);
     EXPECT_EQ(none.layout->page_flags, 0x7Fu);
@@ -424,12 +424,12 @@ TEST(LayoutLoader, LayoutNamesNeverLeaveTheLayoutsFolder) {
     const std::string names[] = {
         "../outside", "sub/inside", "..", ".", "", std::string("inside\0x", 8), "/etc/passwd"};
     for (const std::string& name : names) {
-        const LayoutLoad load = LoadModelLayout(Model("M", 201, name), nullptr);
+        const LayoutLoad load = LoadModelLayout(folder.Layouts(), Model("M", 201, name), nullptr);
         EXPECT_FALSE(load.loaded) << name;
         EXPECT_NE(load.error.find("not a plain file name"), std::string::npos) << load.error;
         EXPECT_TRUE(load.layout->keys.empty());
     }
-    EXPECT_TRUE(LoadModelLayout(Model("M", 201, "inside"), nullptr).loaded);
+    EXPECT_TRUE(LoadModelLayout(folder.Layouts(), Model("M", 201, "inside"), nullptr).loaded);
 }
 
 TEST(LayoutLoader, KeyMatrixBounds) {

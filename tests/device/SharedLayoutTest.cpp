@@ -69,7 +69,7 @@ TEST(SharedLayout, ReadersNeverSeeAHalfReplacedLayout) {
         });
     }
     for (int i = 0; i < 200; ++i) {
-        const LayoutLoad load = shared.Reload(i % 2 == 0 ? 201 : 202, models);
+        const LayoutLoad load = shared.Reload(folder.Layouts(), i % 2 == 0 ? 201 : 202, models);
         ASSERT_TRUE(load.loaded) << load.error;
         EXPECT_EQ(shared.Get(), load.layout);
     }
@@ -96,9 +96,9 @@ TEST(SharedLayout, FailedReloadKeepsThePublishedLayout) {
     models[1].layout_name = "gone";
 
     SharedLayout shared;
-    ASSERT_TRUE(shared.Reload(201, models).loaded);
+    ASSERT_TRUE(shared.Reload(folder.Layouts(), 201, models).loaded);
     const auto before = shared.Get();
-    const LayoutLoad failed = shared.Reload(202, models);
+    const LayoutLoad failed = shared.Reload(folder.Layouts(), 202, models);
     EXPECT_FALSE(failed.loaded);
     EXPECT_EQ(shared.Get(), before);
     shared.Set(nullptr);

@@ -33,6 +33,7 @@ public:
     // The temporary directory; the program folder is its subfolder "program".
     std::string Root() const { return root_ + "/"; }
     std::string Program() const { return root_ + "/program/"; }
+    std::string Layouts() const { return Program() + "layouts/"; }
 
     // Writes text to a path relative to the program folder.
     void Write(const std::string& relative, const std::string& text) const {

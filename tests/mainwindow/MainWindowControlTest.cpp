@@ -5,7 +5,7 @@
 
 #include "tests/mainwindow/MainWindowTestSupport.h"
 
-#include "app/SingleInstance.h"
+#include "app/shell/SingleInstance.h"
 #include "mainwindow/MainWindowControls.h"
 #include "services/WaitDlg.h"
 #include "tessel/Manager.h"

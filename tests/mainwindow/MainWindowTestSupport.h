@@ -4,6 +4,8 @@
 // the way `kovrin --simulate` attaches one.
 
 #include "app/Language.h"
+#include "app/Paths.h"
+#include "app/ProductConfig.h"
 #include "app/Settings.h"
 #include "device/Catalogue.h"
 #include "device/SimulationSetup.h"
@@ -38,6 +40,7 @@ protected:
     void Simulate(const std::string& request) {
         DeviceOptions options;
         options.simulate = request;
+        options.layouts_folder = LayoutsFolder();
         std::string error;
         ASSERT_TRUE(ConfigureDevices(manager, options, CatalogueOfRun(), clock, &setup, &error))
             << error;

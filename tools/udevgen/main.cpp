@@ -1,8 +1,8 @@
 // kovrin-udevgen CONFIG_XML OUTPUT: writes the udev rules for the keyboards
 // of the catalogue in CONFIG_XML.
 
+#include "base/Files.h"
 #include "device/Catalogue.h"
-#include "platform/Files.h"
 #include "tools/udevgen/UdevRules.h"
 
 #include <iostream>
@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     for (const auto& s : skipped) {
         std::cerr << "kovrin-udevgen: " << s << '\n';
     }
-    if (!kovrin::platform::WriteFileAtomically(argv[2], rules)) {
+    if (!kovrin::WriteFileAtomically(argv[2], rules)) {
         std::cerr << "kovrin-udevgen: cannot write " << argv[2] << '\n';
         return 1;
     }

@@ -116,6 +116,26 @@ TEST(DeviceManagerTest, HandleComesFromModeOneWhileConnectionModeSaysTwo) {
     EXPECT_TRUE(entries.empty());
 }
 
+TEST(DeviceManagerTest, FindsNothingUntilABackendIsHandedIn) {
+    VirtualClock clock;
+    DeviceManager manager(nullptr, clock);
+    const SimulatedKeyboardDescription board = TestKeyboard(201, 0x0201);
+    manager.AddSupported(board.vendor_id, board.product_id, "", board.device_type,
+                         board.connection_mode, "");
+    manager.EnumerateAndOpen();
+    EXPECT_TRUE(manager.Opened());
+    EXPECT_TRUE(manager.LastEnumeration().empty());
+    EXPECT_TRUE(manager.AllEntries().empty());
+
+    auto backend = std::make_shared<SimulatedHidBackend>();
+    backend->Attach(std::make_shared<SimulatedKeyboard>(board, clock));
+    manager.SetBackend(backend);
+    manager.EnumerateAndOpen();
+    manager.SelectType(201);
+    ASSERT_TRUE(manager.CurrentEntry());
+    EXPECT_EQ(manager.CurrentEntry()->product_id, 0x0201);
+}
+
 TEST(DeviceManagerTest, SupportedListLookups) {
     DeviceManager manager(std::make_shared<SimulatedHidBackend>());
     manager.AddSupported(0x3A5C, 0x0201, "", 201, 0, "VID_3A5C&PID_0201");

@@ -5,6 +5,7 @@
 #include "device/DeviceTask.h"
 #include "device/HotplugMonitor.h"
 #include "device/HotplugNames.h"
+#include "platform/udev/UdevHidrawMonitor.h"
 
 #include <gtest/gtest.h>
 
@@ -197,7 +198,8 @@ TEST(HotplugMonitorTest, WithoutASourceHotplugIsOff) {
 
 TEST(HotplugMonitorTest, SystemMonitorStartsOrStaysOffQuietly) {
     int calls = 0;
-    auto monitor = HotplugMonitor::Start([&](HotplugAction, const std::string&) { ++calls; });
+    auto monitor = std::make_unique<HotplugMonitor>(
+        platform::OpenUdevHidrawMonitor(), [&](HotplugAction, const std::string&) { ++calls; });
     ASSERT_TRUE(monitor);
     if (monitor->Active()) {
         EXPECT_GE(monitor->Fd(), 0);

@@ -59,21 +59,23 @@ protected:
 };
 
 TEST_F(ShippedCatalogueTest, DescriptionCarriesTheModeIdsAndTheLayoutFirmwareVersion) {
-    const auto air = SimulatedKeyboardFor({"Kovrin Bolt 87 Air", 2}, catalogue_);
+    const auto air = SimulatedKeyboardFor({"Kovrin Bolt 87 Air", 2}, catalogue_, LayoutsFolder());
     ASSERT_TRUE(air);
     EXPECT_EQ(air->device_type, 202);
     EXPECT_EQ(air->connection_mode, 2);
     EXPECT_EQ(air->vendor_id, 0x3A5C);
     EXPECT_EQ(air->product_id, 0x0213);
     EXPECT_EQ(air->firmware_version, 0x0110);
-    const auto first = SimulatedKeyboardFor({"Kovrin Bolt 87 Air", std::nullopt}, catalogue_);
+    const auto first =
+        SimulatedKeyboardFor({"Kovrin Bolt 87 Air", std::nullopt}, catalogue_, LayoutsFolder());
     ASSERT_TRUE(first);
     EXPECT_EQ(first->product_id, 0x0211);
 
     std::string error;
-    EXPECT_FALSE(SimulatedKeyboardFor({"Kovrin Bolt 104", 1}, catalogue_, &error));
+    EXPECT_FALSE(SimulatedKeyboardFor({"Kovrin Bolt 104", 1}, catalogue_, LayoutsFolder(), &error));
     EXPECT_NE(error.find("no mode 1"), std::string::npos);
-    EXPECT_FALSE(SimulatedKeyboardFor({"Unknown", std::nullopt}, catalogue_, &error));
+    EXPECT_FALSE(
+        SimulatedKeyboardFor({"Unknown", std::nullopt}, catalogue_, LayoutsFolder(), &error));
     EXPECT_NE(error.find("Unknown"), std::string::npos);
 }
 
@@ -87,8 +89,8 @@ TEST_F(ShippedCatalogueTest, ConfiguredManagerFindsTheSimulatedKeyboardAndTraces
     }
     DeviceSetup setup;
     std::string error;
-    ASSERT_TRUE(
-        ConfigureDevices(manager, {"Kovrin Bolt 104", trace}, catalogue_, clock, &setup, &error))
+    ASSERT_TRUE(ConfigureDevices(manager, {"Kovrin Bolt 104", trace, LayoutsFolder()}, catalogue_,
+                                 clock, &setup, &error))
         << error;
     ASSERT_TRUE(setup.keyboard);
     std::vector<ModelRecord> modes = catalogue_.modes;
@@ -104,12 +106,47 @@ TEST_F(ShippedCatalogueTest, ConfiguredManagerFindsTheSimulatedKeyboardAndTraces
     EXPECT_EQ(text.str(), "16.000 cmd set 07 fd 00 00 00 00 00 00\n"
                           "32.000 cmd get 07 01 05 00 00 00 00 00\n");
 
-    EXPECT_FALSE(ConfigureDevices(manager, {"Nope", ""}, catalogue_, clock, nullptr, &error));
-    EXPECT_FALSE(ConfigureDevices(manager, {"Kovrin Bolt 104", dir / "missing/trace.txt"},
+    EXPECT_FALSE(ConfigureDevices(manager, {"Nope", "", LayoutsFolder()}, catalogue_, clock,
+                                  nullptr, &error));
+    EXPECT_FALSE(ConfigureDevices(manager,
+                                  {"Kovrin Bolt 104", dir / "missing/trace.txt", LayoutsFolder()},
                                   catalogue_, clock, nullptr, &error));
     EXPECT_NE(error.find("cannot open"), std::string::npos);
     // A refused configuration leaves the manager as it was.
     EXPECT_TRUE(manager.ReadFirmwareVersion(version));
+}
+
+TEST_F(ShippedCatalogueTest, WithoutSimulationTheHardwareBackendIsTaken) {
+    VirtualClock clock;
+    const ModelRecord& mode = catalogue_.modes.front();
+    SimulatedKeyboardDescription board;
+    board.device_type = mode.device_type;
+    board.connection_mode = mode.mode;
+    board.vendor_id = static_cast<std::uint16_t>(mode.vendor_id);
+    board.product_id = static_cast<std::uint16_t>(mode.product_id);
+    auto hardware = std::make_shared<SimulatedHidBackend>();
+    hardware->Attach(std::make_shared<SimulatedKeyboard>(board, clock));
+    DeviceManager manager;
+    for (const SupportedDevice& s : catalogue_.supported) {
+        manager.AddSupported(s);
+    }
+
+    DeviceOptions options;
+    std::string error;
+    EXPECT_FALSE(ConfigureDevices(manager, options, catalogue_, clock, nullptr, &error));
+    EXPECT_NE(error.find("backend"), std::string::npos);
+    manager.EnumerateAndOpen();
+    EXPECT_TRUE(manager.AllEntries().empty());
+
+    options.hardware = hardware;
+    DeviceSetup setup;
+    ASSERT_TRUE(ConfigureDevices(manager, options, catalogue_, clock, &setup, &error)) << error;
+    EXPECT_EQ(setup.backend, hardware);
+    EXPECT_FALSE(setup.keyboard);
+    manager.EnumerateAndOpen();
+    const std::vector<DeviceEntryInfo> entries = manager.AllEntries();
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries.front().product_id, mode.product_id);
 }
 
 // "<ms>.<3 digits><rest>"

@@ -7,6 +7,7 @@
 // focused) and ends with result 0. The lock goes with the process however it
 // ends; two products with different device names run side by side.
 
+#include "app/QuitRequest.h"
 #include "platform/instance/InstanceWindow.h"
 
 #include <memory>
@@ -20,15 +21,6 @@ namespace kovrin {
 
 namespace platform {
 class InstanceLock;
-}
-
-// The window message another process sends to end the program, and the
-// lParam that makes it count; the main window ignores other values.
-inline constexpr unsigned WM_QUIT_REQUEST = 1691;
-inline constexpr long kQuitRequestCode = 610;
-
-inline bool IsQuitRequest(unsigned message, long lparam) {
-    return message == WM_QUIT_REQUEST && lparam == kQuitRequestCode;
 }
 
 class SingleInstance {

@@ -13,12 +13,15 @@
 #include "app/Paths.h"
 #include "app/ProductConfig.h"
 #include "app/Settings.h"
-#include "app/SingleInstance.h"
+#include "app/shell/SingleInstance.h"
 #include "device/Catalogue.h"
 #include "device/DeviceManager.h"
+#include "device/HotplugMonitor.h"
 #include "device/SimulationSetup.h"
 #include "mainwindow/KeyboardDlg.h"
+#include "platform/hid/HidapiBackend.h"
 #include "platform/process/SignalWatch.h"
+#include "platform/udev/UdevHidrawMonitor.h"
 #include "platform/window/EventLoop.h"
 #include "tessel/Manager.h"
 
@@ -92,6 +95,8 @@ int main(int argc, char** argv) {
     kovrin::EnsureFolder(kovrin::DatabaseFolder());
 
     kovrin::DeviceSetup setup;
+    devices.layouts_folder = kovrin::LayoutsFolder();
+    devices.hardware = kovrin::platform::CreateHidapiBackend();
     if (!devices.simulate.empty() || !devices.trace.empty()) {
         std::string error;
         if (!kovrin::ConfigureDevices(kovrin::DeviceManager::Instance(), devices,
@@ -100,6 +105,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "kovrin: %s\n", error.c_str());
             return 2;
         }
+    } else {
+        kovrin::DeviceManager::Instance().SetBackend(devices.hardware);
     }
     if (setup.keyboard) {
         // Before any thread starts, so that every thread leaves these to the loop.
@@ -115,6 +122,10 @@ int main(int argc, char** argv) {
     {
         kovrin::KeyboardDlgOptions options;
         options.simulated = setup.keyboard;
+        options.hotplug = [](kovrin::HotplugMonitor::Callback callback) {
+            return std::make_unique<kovrin::HotplugMonitor>(
+                kovrin::platform::OpenUdevHidrawMonitor(), std::move(callback));
+        };
         kovrin::KeyboardDlg dlg(std::move(options));
 
         kovrin::platform::SignalWatch signals({kSignalUnplug, kSignalPlug});

@@ -1,4 +1,4 @@
-#include "app/SingleInstance.h"
+#include "app/shell/SingleInstance.h"
 
 #include "platform/instance/InstanceLock.h"
 #include "tessel/MWindow.h"

@@ -1,0 +1,25 @@
+#pragma once
+// Whole-file reading and replacing on POSIX descriptors, and the check that a
+// name stays inside its folder.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kovrin {
+
+// Whole content of a file; nullopt when it cannot be opened or read.
+// error_text, when given, receives the reason.
+std::optional<std::string> ReadWholeFile(const std::string& path,
+                                         std::string* error_text = nullptr);
+
+// Replaces the file with the data so that a crash leaves either the old or the
+// new content, never a mix: the data goes to a temporary file in the same
+// folder, is flushed to disk, and is renamed over the target.
+bool WriteFileAtomically(const std::string& path, std::string_view data);
+
+// A single path component that stays inside its folder: not empty, "." or
+// "..", and holding neither '/' nor NUL.
+bool IsSafeFolderName(std::string_view name);
+
+} // namespace kovrin
