@@ -1,5 +1,7 @@
 #include "platform/x11/X11Internal.h"
 
+#include "base/Utf.h"
+
 #include <X11/Xatom.h>
 #include <X11/extensions/shape.h>
 #include <sys/ipc.h>
@@ -676,13 +678,7 @@ void X11Window::Handle(XEvent& ev) {
                 // Latin-1 to UTF-8.
                 std::string utf8;
                 for (int i = 0; i < n; ++i) {
-                    const auto c = static_cast<unsigned char>(buf[i]);
-                    if (c < 0x80) {
-                        utf8.push_back(static_cast<char>(c));
-                    } else {
-                        utf8.push_back(static_cast<char>(0xC0 | (c >> 6)));
-                        utf8.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-                    }
+                    AppendUtf8(utf8, static_cast<unsigned char>(buf[i]));
                 }
                 std::memcpy(buf, utf8.data(), std::min<std::size_t>(utf8.size(), sizeof buf - 1));
                 n = static_cast<int>(std::min<std::size_t>(utf8.size(), sizeof buf - 1));
