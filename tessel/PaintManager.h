@@ -217,6 +217,13 @@ private:
         bool stopped;
     };
 
+    // Window messages by kind. The controls see each message first; one that
+    // takes it ends its handling.
+    bool ControlsTakeMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    int OnInputMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    bool FillMinMaxInfo(MINMAXINFO* info) const;
+    void ShowTooltipOnHover(CPoint pt);
+
     void DrawBackImage(HDC& dc);
     // UI thread: starts or stops the loop timer behind the animation tick.
     void UpdateAnimationTick();
