@@ -7,9 +7,40 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-// Decodes one UTF-8 character at text[pos]; advances pos past what was used.
-// Malformed input yields U+FFFD and consumes one byte.
-char32_t DecodeOne(std::string_view text, std::size_t& pos) {
+// The character at utf16[pos], a surrogate pair taken whole; pos moves past
+// it. A lone surrogate gives U+FFFD.
+char32_t NextUtf16(std::u16string_view utf16, std::size_t& pos) {
+    const char32_t unit = utf16[pos++];
+    if (unit >= 0xD800 && unit <= 0xDBFF && pos < utf16.size() && utf16[pos] >= 0xDC00 &&
+        utf16[pos] <= 0xDFFF) {
+        return 0x10000 + ((unit - 0xD800) << 10) + (utf16[pos++] - 0xDC00);
+    }
+    return unit >= 0xD800 && unit <= 0xDFFF ? kReplacement : unit;
+}
+
+// Writes the Utf8Width(cp) bytes of the code point at out; returns their end.
+char* WriteUtf8(char32_t cp, char* out) {
+    if (cp < 0x80) {
+        *out++ = static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (cp >> 6));
+        *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        *out++ = static_cast<char>(0xE0 | (cp >> 12));
+        *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        *out++ = static_cast<char>(0xF0 | (cp >> 18));
+        *out++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return out;
+}
+
+} // namespace
+
+char32_t NextCodePoint(std::string_view text, std::size_t& pos) {
     const auto b0 = static_cast<unsigned char>(text[pos]);
     if (b0 < 0x80) {
         ++pos;
@@ -48,32 +79,17 @@ char32_t DecodeOne(std::string_view text, std::size_t& pos) {
     return cp;
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
+void AppendUtf8(std::string& out, char32_t code_point) {
+    char bytes[4];
+    out.append(bytes, WriteUtf8(code_point, bytes));
 }
-
-} // namespace
 
 std::u16string Utf8ToUtf16(std::string_view utf8) {
     std::u16string out;
     out.reserve(utf8.size());
     std::size_t pos = 0;
     while (pos < utf8.size()) {
-        const char32_t cp = DecodeOne(utf8, pos);
+        const char32_t cp = NextCodePoint(utf8, pos);
         if (cp >= 0x10000) {
             out.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
             out.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
@@ -85,18 +101,14 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
 }
 
 std::string Utf16ToUtf8(std::u16string_view utf16) {
-    std::string out;
-    out.reserve(utf16.size() + utf16.size() / 2);
-    for (std::size_t i = 0; i < utf16.size(); ++i) {
-        char32_t cp = utf16[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 &&
-            utf16[i + 1] <= 0xDFFF) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (utf16[i + 1] - 0xDC00);
-            ++i;
-        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-            cp = kReplacement;
-        }
-        AppendUtf8(out, cp);
+    std::size_t length = 0;
+    for (std::size_t pos = 0; pos < utf16.size();) {
+        length += Utf8Width(NextUtf16(utf16, pos));
+    }
+    std::string out(length, '\0');
+    char* end = out.data();
+    for (std::size_t pos = 0; pos < utf16.size();) {
+        end = WriteUtf8(NextUtf16(utf16, pos), end);
     }
     return out;
 }
@@ -105,7 +117,7 @@ std::size_t Utf16Length(std::string_view utf8) {
     std::size_t units = 0;
     std::size_t pos = 0;
     while (pos < utf8.size()) {
-        units += DecodeOne(utf8, pos) >= 0x10000 ? 2 : 1;
+        units += NextCodePoint(utf8, pos) >= 0x10000 ? 2 : 1;
     }
     return units;
 }
@@ -114,7 +126,7 @@ bool IsValidUtf8(std::string_view bytes) {
     std::size_t pos = 0;
     while (pos < bytes.size()) {
         const std::size_t before = pos;
-        if (DecodeOne(bytes, pos) == kReplacement) {
+        if (NextCodePoint(bytes, pos) == kReplacement) {
             // U+FFFD itself is valid when encoded as EF BF BD.
             if (pos - before != 3) {
                 return false;
@@ -129,7 +141,7 @@ std::string CutToUtf16Units(std::string_view utf8, std::size_t max_units) {
     std::size_t pos = 0;
     while (pos < utf8.size()) {
         std::size_t next = pos;
-        const std::size_t width = DecodeOne(utf8, next) >= 0x10000 ? 2 : 1;
+        const std::size_t width = NextCodePoint(utf8, next) >= 0x10000 ? 2 : 1;
         if (units + width > max_units) {
             break;
         }

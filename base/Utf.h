@@ -9,6 +9,18 @@
 
 namespace kovrin {
 
+// The character at utf8[pos]; pos moves past it. A malformed sequence gives
+// U+FFFD and moves pos by one byte.
+char32_t NextCodePoint(std::string_view utf8, std::size_t& pos);
+
+// Bytes the UTF-8 form of a code point takes.
+constexpr std::size_t Utf8Width(char32_t code_point) {
+    return code_point < 0x80 ? 1 : code_point < 0x800 ? 2 : code_point < 0x10000 ? 3 : 4;
+}
+
+// Appends the UTF-8 form of a Unicode scalar value (no surrogate, at most U+10FFFF).
+void AppendUtf8(std::string& out, char32_t code_point);
+
 std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view utf16);
 

@@ -1,5 +1,6 @@
 #include "tessel/MWindow.h"
 
+#include "base/Pixels.h"
 #include "platform/window/EventLoop.h"
 #include "platform/window/WindowSystem.h"
 #include "tessel/Manager.h"
@@ -9,69 +10,8 @@
 namespace Tessel {
 namespace {
 
-using kovrin::platform::EventType;
-using kovrin::platform::MouseButton;
-
 // Windows whose modal loops are running, innermost last.
 std::vector<MWindow*> g_modal;
-
-WPARAM MouseKeys(unsigned mods) {
-    WPARAM k = 0;
-    if ((mods & kovrin::platform::kModLeft) != 0) {
-        k |= MK_LBUTTON;
-    }
-    if ((mods & kovrin::platform::kModRight) != 0) {
-        k |= MK_RBUTTON;
-    }
-    if ((mods & kovrin::platform::kModMiddle) != 0) {
-        k |= MK_MBUTTON;
-    }
-    if ((mods & kovrin::platform::kModShift) != 0) {
-        k |= MK_SHIFT;
-    }
-    if ((mods & kovrin::platform::kModControl) != 0) {
-        k |= MK_CONTROL;
-    }
-    return k;
-}
-
-UINT ButtonMessage(EventType type, MouseButton b) {
-    const UINT base = b == MouseButton::Left    ? WM_LBUTTONDOWN
-                      : b == MouseButton::Right ? WM_RBUTTONDOWN
-                                                : WM_MBUTTONDOWN;
-    switch (type) {
-    case EventType::ButtonDown:
-        return base;
-    case EventType::ButtonUp:
-        return base + 1;
-    default:
-        return base + 2;
-    }
-}
-
-// Decodes UTF-8 into code points; malformed bytes become U+FFFD.
-std::vector<std::uint32_t> CodePoints(const std::string& s) {
-    std::vector<std::uint32_t> out;
-    for (std::size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (n == 0 || i + n > s.size()) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        std::uint32_t cp = n == 1 ? c : c & (0x7F >> n);
-        bool ok = true;
-        for (int k = 1; k < n; ++k) {
-            const auto cc = static_cast<unsigned char>(s[i + k]);
-            ok = ok && (cc >> 6) == 2;
-            cp = cp << 6 | (cc & 0x3F);
-        }
-        out.push_back(ok ? cp : 0xFFFD);
-        i += ok ? n : 1;
-    }
-    return out;
-}
 
 } // namespace
 
@@ -197,157 +137,6 @@ void MWindow::DispatchQueued(UINT msg, WPARAM wParam, LPARAM lParam) {
         return;
     }
     OnWindowMessage(msg, wParam, lParam);
-}
-
-void MWindow::OnNativeEvent(const kovrin::platform::Event& e) {
-    auto alive = alive_;
-    const LPARAM pos = MAKELPARAM(e.x, e.y);
-    switch (e.type) {
-    case EventType::MouseMove:
-        last_mouse_ = {e.x, e.y};
-        if (track_hover_) {
-            HoverTimer();
-        }
-        DispatchQueued(WM_MOUSEMOVE, MouseKeys(e.modifiers), pos);
-        break;
-    case EventType::ButtonDown:
-    case EventType::ButtonUp:
-    case EventType::ButtonDoubleClick:
-        last_mouse_ = {e.x, e.y};
-        DispatchQueued(ButtonMessage(e.type, e.button), MouseKeys(e.modifiers), pos);
-        break;
-    case EventType::Wheel: {
-        const CPoint screen = ClientToScreen({e.x, e.y});
-        DispatchQueued(WM_MOUSEWHEEL,
-                       MouseKeys(e.modifiers) |
-                           (static_cast<WPARAM>(static_cast<std::uint16_t>(e.wheel_delta)) << 16),
-                       MAKELPARAM(screen.x, screen.y));
-        break;
-    }
-    case EventType::MouseEnter:
-        break;
-    case EventType::MouseLeave:
-        if (track_hover_ && hover_timer_ != 0 && Manager::Loop() != nullptr) {
-            Manager::Loop()->CancelTimer(hover_timer_);
-            hover_timer_ = 0;
-        }
-        track_hover_ = false;
-        if (track_leave_) {
-            track_leave_ = false;
-            DispatchQueued(WM_MOUSELEAVE, 0, 0);
-        }
-        break;
-    case EventType::KeyDown:
-    case EventType::KeyUp: {
-        const bool alt = (e.modifiers & kovrin::platform::kModAlt) != 0;
-        const bool sys = alt || e.vk == VK_F1 + 9;
-        const UINT msg = e.type == EventType::KeyDown ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN)
-                                                      : (sys ? WM_SYSKEYUP : WM_KEYUP);
-        LPARAM l = static_cast<LPARAM>((e.repeat & 0xFFFF) | ((e.scan & 0xFF) << 16));
-        if (e.was_down || e.type == EventType::KeyUp) {
-            l |= LPARAM(1) << 30;
-        }
-        if (e.type == EventType::KeyUp) {
-            l |= static_cast<LPARAM>(static_cast<std::uint32_t>(1u << 31));
-        }
-        DispatchQueued(msg, e.vk, l);
-        break;
-    }
-    case EventType::Char:
-        for (std::uint32_t cp : CodePoints(e.text)) {
-            if (!*alive) {
-                return;
-            }
-            DispatchQueued(WM_CHAR, cp, 1);
-        }
-        break;
-    case EventType::GotFocus:
-        OnWindowMessage(WM_NCACTIVATE, 1, 0);
-        if (*alive) {
-            OnWindowMessage(WM_ACTIVATE, WA_ACTIVE, 0);
-        }
-        if (*alive) {
-            OnWindowMessage(WM_SETFOCUS, 0, 0);
-        }
-        break;
-    case EventType::LostFocus:
-    case EventType::OutsidePress:
-        OnWindowMessage(WM_NCACTIVATE, 0, 0);
-        if (*alive) {
-            OnWindowMessage(WM_ACTIVATE, WA_INACTIVE, 0);
-        }
-        if (*alive) {
-            OnWindowMessage(WM_KILLFOCUS, 0, 0);
-        }
-        break;
-    case EventType::Moved:
-        OnWindowMessage(WM_MOVE, 0, MAKELPARAM(e.x, e.y));
-        break;
-    case EventType::Resized:
-        last_client_ = CRect(0, 0, e.width, e.height);
-        OnWindowMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(e.width, e.height));
-        break;
-    case EventType::CloseRequest:
-        OnWindowMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
-        break;
-    case EventType::Mapped:
-        OnWindowMessage(WM_SHOWWINDOW, 1, 0);
-        break;
-    case EventType::Unmapped:
-        OnWindowMessage(WM_SHOWWINDOW, 0, 0);
-        break;
-    case EventType::CaptureLost:
-        OnWindowMessage(WM_CAPTURECHANGED, 0, 0);
-        break;
-    case EventType::ShowRequest:
-        BringToTop();
-        break;
-    case EventType::ForeignMessage:
-        if (AcceptsForeignMessage(e.message)) {
-            DispatchQueued(e.message, e.wparam, e.lparam);
-        }
-        break;
-    }
-}
-
-void MWindow::OnNativePaint(const kovrin::platform::Rect& update) {
-    update_rect_ = CRect(update.left, update.top, update.right, update.bottom);
-    OnWindowMessage(WM_PAINT, 0, 0);
-    update_rect_ = CRect();
-}
-
-void MWindow::OnNativeTimer(unsigned id) {
-    DispatchQueued(WM_TIMER, id, 0);
-}
-
-void MWindow::TrackMouseEvent(bool leave, bool hover, unsigned hoverMs) {
-    track_leave_ = leave;
-    track_hover_ = hover;
-    hover_ms_ = hoverMs;
-    if (hover) {
-        HoverTimer();
-    }
-}
-
-void MWindow::HoverTimer() {
-    auto* loop = Manager::Loop();
-    if (loop == nullptr) {
-        return;
-    }
-    if (hover_timer_ != 0) {
-        loop->CancelTimer(hover_timer_);
-    }
-    auto alive = alive_;
-    hover_timer_ = loop->AddTimer(hover_ms_, false, [this, alive] {
-        if (!*alive) {
-            return;
-        }
-        hover_timer_ = 0;
-        if (track_hover_) {
-            track_hover_ = false;
-            DispatchQueued(WM_MOUSEHOVER, 0, MAKELPARAM(last_mouse_.x, last_mouse_.y));
-        }
-    });
 }
 
 UINT MWindow::ShowModal(int cmdShow) {
@@ -514,15 +303,7 @@ bool MWindow::SetIcon(const Image& image) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
         for (int x = 0; x < icon.width; ++x) {
             // Straight alpha for the window manager.
-            const std::uint32_t p = row[x];
-            const std::uint32_t a = p >> 24;
-            if (a == 0 || a == 255) {
-                icon.argb.push_back(a == 0 ? 0 : p);
-                continue;
-            }
-            const auto un = [a](std::uint32_t c) { return std::min(255u, (c * 255 + a / 2) / a); };
-            icon.argb.push_back(a << 24 | un(p >> 16 & 0xFF) << 16 | un(p >> 8 & 0xFF) << 8 |
-                                un(p & 0xFF));
+            icon.argb.push_back(kovrin::Unpremultiply(row[x]));
         }
     }
     native_->SetIcon({icon});

@@ -145,6 +145,14 @@ protected:
     int spare_ = 0;
 
 private:
+    // Native events by kind, as window messages.
+    void HandleMouseMove(const kovrin::platform::Event& e);
+    void HandleButton(const kovrin::platform::Event& e);
+    void HandleWheel(const kovrin::platform::Event& e);
+    void HandleMouseLeave();
+    void HandleKey(const kovrin::platform::Event& e);
+    void HandleChar(const std::string& text);
+    void HandleActivation(bool active);
     void HoverTimer();
 
     std::shared_ptr<bool> alive_;

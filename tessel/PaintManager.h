@@ -3,7 +3,11 @@
 // off-screen buffer per paint, input routing (hover, capture, focus and Tab
 // order, wheel, keys), tooltips, control timers, the animation tick, the
 // message and progress overlay, the caret, and the window's image cache and
-// private fonts.
+// private fonts. Besides PaintManager.cpp (the window, the control layers,
+// focus and tooltip) it is implemented in PaintManagerInput.cpp,
+// PaintManagerPaint.cpp (painting and the overlay), PaintManagerTimers.cpp
+// (timers, animation tick and caret) and PaintManagerResources.cpp (images
+// and fonts).
 
 #include "platform/window/WindowTypes.h"
 #include "tessel/ImgResInfo.h"
@@ -217,6 +221,13 @@ private:
         bool stopped;
     };
 
+    // Window messages by kind. The controls see each message first; one that
+    // takes it ends its handling.
+    bool ControlsTakeMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    int OnInputMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    bool FillMinMaxInfo(MINMAXINFO* info) const;
+    void ShowTooltipOnHover(CPoint pt);
+
     void DrawBackImage(HDC& dc);
     // UI thread: starts or stops the loop timer behind the animation tick.
     void UpdateAnimationTick();
@@ -224,8 +235,12 @@ private:
     // Any thread: the list of animated controls changed.
     void AnimationChanged();
     void DrawOverlay(HDC& dc);
+    // A tick of the overlay's show, fade or progress timer.
+    void OnOverlayTimer(UINT id);
     bool DragWindow(CPoint pt);
     UINT AllocateTimerEvent() const;
+    // Ticks the control timers running under the window timer id.
+    void RunControlTimers(UINT id);
     // Walks copy the layer and call into controls without holding its lock,
     // so a control's own locks are never taken inside a layer lock. A walk
     // skips controls removed meanwhile (checked only after a removal).

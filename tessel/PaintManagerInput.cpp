@@ -39,97 +39,105 @@ LRESULT PaintManager::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (window_ == nullptr) {
         return 0;
     }
-    const unsigned gen = removals_;
-    for (MControl* c : Snapshot(1)) {
-        if (StillThere(1, c, gen) && c->OnWindowMessage(msg, wParam, lParam) != 0) {
-            return 1;
-        }
+    if (ControlsTakeMessage(msg, wParam, lParam)) {
+        return 1;
     }
-    int r = 0;
     switch (msg) {
     case WM_PAINT:
         OnPaint(window_->GetUpdateRect());
         return 1;
-    case WM_GETMINMAXINFO: {
-        auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-        if (info == nullptr) {
-            return 0;
-        }
-        if (min_size_.cx > 0 && min_size_.cy > 0) {
-            info->ptMinTrackSize = {min_size_.cx, min_size_.cy};
-        }
-        if (max_size_.cx > 0 && max_size_.cy > 0) {
-            info->ptMaxTrackSize = {max_size_.cx, max_size_.cy};
-            info->ptMaxSize = {max_size_.cx, max_size_.cy};
-        }
-        return 1;
-    }
+    case WM_GETMINMAXINFO:
+        return FillMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam)) ? 1 : 0;
     case WM_CREATE:
     case WM_DESTROY:
     case WM_SIZE:
     case WM_CHAR:
         return 1;
-    case WM_MOUSEHOVER: {
-        const CPoint pt = PointOf(lParam);
-        if (!tooltip_text_.empty() && tooltip_rect_.PtInRect(pt)) {
-            if (!tooltip_) {
-                tooltip_ = std::make_unique<ToolTipWindow>();
-            }
-            const CPoint screen = window_->ClientToScreen({pt.x, pt.y + 20});
-            tooltip_->ShowAt(tooltip_text_, screen);
-        }
+    case WM_MOUSEHOVER:
+        ShowTooltipOnHover(PointOf(lParam));
         return 1;
-    }
     case WM_NCDESTROY:
         DestroyData();
         return 1;
     case WM_NCACTIVATE:
         OnNcActivate(static_cast<int>(wParam));
         return 0;
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-        r = OnKeyDown(static_cast<UINT>(wParam));
-        break;
-    case WM_KEYUP:
-    case WM_SYSKEYUP:
-        r = OnKeyUp(static_cast<UINT>(wParam));
-        break;
     case WM_TIMER:
         OnTimer(static_cast<UINT>(wParam));
         return 0;
-    case WM_MOUSEMOVE:
-        r = OnMouseMove(static_cast<UINT>(wParam), PointOf(lParam));
-        break;
-    case WM_MOUSELEAVE:
-        r = OnMouseLeave();
-        break;
-    case WM_LBUTTONDOWN:
-        r = OnLButtonDown(static_cast<UINT>(wParam), PointOf(lParam));
-        break;
-    case WM_LBUTTONUP:
-        r = OnLButtonUp(static_cast<UINT>(wParam), PointOf(lParam));
-        break;
-    case WM_LBUTTONDBLCLK:
-        r = OnLButtonDblClk(static_cast<UINT>(wParam), PointOf(lParam));
-        break;
-    case WM_RBUTTONDOWN:
-        r = OnRButtonDown(static_cast<UINT>(wParam), PointOf(lParam));
-        break;
-    case WM_RBUTTONUP:
-        r = OnRButtonUp(static_cast<UINT>(wParam), PointOf(lParam));
-        break;
-    case WM_RBUTTONDBLCLK:
-        r = OnRButtonDblClk(static_cast<UINT>(wParam), PointOf(lParam));
-        break;
-    case WM_MOUSEWHEEL: {
-        const CPoint client = window_->ScreenToClient(PointOf(lParam));
-        r = OnMouseWheel(LOWORD(wParam), static_cast<std::int16_t>(HIWORD(wParam)), client);
-        break;
-    }
     default:
-        break;
+        return OnInputMessage(msg, wParam, lParam) != 0 ? 1 : 0;
     }
-    return r != 0 ? 1 : 0;
+}
+
+bool PaintManager::ControlsTakeMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    const unsigned gen = removals_;
+    for (MControl* c : Snapshot(1)) {
+        if (StillThere(1, c, gen) && c->OnWindowMessage(msg, wParam, lParam) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int PaintManager::OnInputMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    const auto flags = static_cast<UINT>(wParam);
+    const CPoint pt = PointOf(lParam);
+    switch (msg) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        return OnKeyDown(static_cast<UINT>(wParam));
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        return OnKeyUp(static_cast<UINT>(wParam));
+    case WM_MOUSEMOVE:
+        return OnMouseMove(flags, pt);
+    case WM_MOUSELEAVE:
+        return OnMouseLeave();
+    case WM_LBUTTONDOWN:
+        return OnLButtonDown(flags, pt);
+    case WM_LBUTTONUP:
+        return OnLButtonUp(flags, pt);
+    case WM_LBUTTONDBLCLK:
+        return OnLButtonDblClk(flags, pt);
+    case WM_RBUTTONDOWN:
+        return OnRButtonDown(flags, pt);
+    case WM_RBUTTONUP:
+        return OnRButtonUp(flags, pt);
+    case WM_RBUTTONDBLCLK:
+        return OnRButtonDblClk(flags, pt);
+    case WM_MOUSEWHEEL:
+        // The point of a wheel message is on the screen.
+        return OnMouseWheel(LOWORD(wParam), static_cast<std::int16_t>(HIWORD(wParam)),
+                            window_->ScreenToClient(pt));
+    default:
+        return 0;
+    }
+}
+
+bool PaintManager::FillMinMaxInfo(MINMAXINFO* info) const {
+    if (info == nullptr) {
+        return false;
+    }
+    if (min_size_.cx > 0 && min_size_.cy > 0) {
+        info->ptMinTrackSize = {min_size_.cx, min_size_.cy};
+    }
+    if (max_size_.cx > 0 && max_size_.cy > 0) {
+        info->ptMaxTrackSize = {max_size_.cx, max_size_.cy};
+        info->ptMaxSize = {max_size_.cx, max_size_.cy};
+    }
+    return true;
+}
+
+void PaintManager::ShowTooltipOnHover(CPoint pt) {
+    if (tooltip_text_.empty() || !tooltip_rect_.PtInRect(pt)) {
+        return;
+    }
+    if (!tooltip_) {
+        tooltip_ = std::make_unique<ToolTipWindow>();
+    }
+    const CPoint screen = window_->ClientToScreen({pt.x, pt.y + 20});
+    tooltip_->ShowAt(tooltip_text_, screen);
 }
 
 int PaintManager::PreTranslateMessage(const MSG* msg) {

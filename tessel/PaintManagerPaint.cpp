@@ -1,8 +1,8 @@
 // Painting of a window: background, the two control layers, caret and
-// overlay into one back buffer, then out to the window.
+// overlay into one back buffer, then out to the window; and the overlay's
+// fading and progress.
 
 #include "tessel/MDialog.h"
-#include "tessel/Manager.h"
 #include "tessel/PaintManager.h"
 
 #include "platform/window/WindowSystem.h"
@@ -173,57 +173,8 @@ void PaintManager::DrawOverlay(HDC& dc) {
                            0xFEFFE100);
 }
 
-// ---- caret ----
-
-void PaintManager::CreateCaret(int width, int height) {
-    caret_rect_ = CRect(caret_rect_.left, caret_rect_.top, caret_rect_.left + width,
-                        caret_rect_.top + height);
-}
-
-void PaintManager::ShowCaret(bool on) {
-    if (window_ == nullptr) {
-        return;
-    }
-    caret_shown_ = on;
-    if (on) {
-        caret_on_ = true;
-        window_->SetTimer(kTimerCaret,
-                          Manager::System() != nullptr ? Manager::System()->CaretBlinkMs() : 530);
-    } else {
-        window_->KillTimer(kTimerCaret);
-    }
-    InvalidateRect(caret_rect_, 0);
-}
-
-void PaintManager::SetCaretPos(MControl* edit, int x, int y) {
-    const CRect old = caret_rect_;
-    caret_object_ = edit;
-    caret_rect_ = CRect(x, y, x + old.Width(), y + old.Height());
-    InvalidateRect(old, 0);
-    InvalidateRect(caret_rect_, 0);
-}
-
-void PaintManager::DrawCaret(HDC& dc) {
-    const bool focused = caret_object_ != nullptr && caret_object_->IsFocused() &&
-                         window_ != nullptr && window_->IsActive();
-    if (caret_on_ && caret_shown_ && focused) {
-        MRender::FillSolidRect(dc, caret_rect_, (caret_color_ & 0x00FFFFFF) | 0xFE000000);
-    } else if (caret_shown_ && !focused && window_ != nullptr) {
-        window_->KillTimer(kTimerCaret);
-    }
-}
-
-// ---- window timers ----
-
-void PaintManager::OnTimer(UINT id) {
-    if (window_ == nullptr) {
-        return;
-    }
+void PaintManager::OnOverlayTimer(UINT id) {
     switch (id) {
-    case kTimerCaret:
-        caret_on_ = !caret_on_;
-        InvalidateRect(caret_rect_, 0);
-        return;
     case kTimerOverlayShow:
         window_->KillTimer(kTimerOverlayShow);
         window_->SetTimer(kTimerOverlayFade, 50);
@@ -250,30 +201,7 @@ void PaintManager::OnTimer(UINT id) {
         }
         return;
     default:
-        break;
-    }
-    std::vector<std::pair<MControl*, UINT>> due;
-    {
-        std::lock_guard lock(timer_lock_);
-        for (const ControlTimer& t : timers_) {
-            if (t.event == id && !t.stopped) {
-                due.emplace_back(t.control, t.key);
-            }
-        }
-    }
-    for (const auto& [c, key] : due) {
-        bool still = false;
-        {
-            std::lock_guard lock(timer_lock_);
-            still = std::any_of(timers_.begin(), timers_.end(), [c = c, id](const ControlTimer& t) {
-                return t.control == c && t.event == id && !t.stopped;
-            });
-        }
-        if (still) {
-            current_timer_key_ = key;
-            c->OnTimer();
-            current_timer_key_ = 0;
-        }
+        return;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "xml/XmlDocument.h"
 
+#include "base/Utf.h"
 #include "xml/XmlCodePages.h"
 #include "xml/XmlEncoding.h"
 #include "xml/XmlEntities.h"
@@ -86,11 +87,11 @@ bool XmlDocument::WellFormed() const {
 }
 
 std::string XmlDocument::ResultLog() const {
-    return EncodeUtf8(log_.Text());
+    return Utf16ToUtf8(log_.Text());
 }
 
 std::string XmlDocument::Text() const {
-    return EncodeUtf8(text_);
+    return Utf16ToUtf8(text_);
 }
 
 void XmlDocument::SetIgnoreCase(bool ignore_case) {
@@ -187,7 +188,7 @@ bool XmlDocument::LeaveElement() {
 }
 
 std::string XmlDocument::CurrentName() const {
-    return current_ == 0 ? std::string() : EncodeUtf8(ElementName(current_));
+    return current_ == 0 ? std::string() : Utf16ToUtf8(ElementName(current_));
 }
 
 std::optional<XmlElementInfo> XmlDocument::CurrentElement() const {
@@ -249,8 +250,8 @@ std::string XmlDocument::GetAttribute(std::string_view name) const {
         }
         const std::u16string_view raw =
             std::u16string_view(text_).substr(a.value.begin, a.value.size());
-        return raw.find(u'&') == std::u16string_view::npos ? EncodeUtf8(raw)
-                                                           : EncodeUtf8(DecodeEntities(raw));
+        return raw.find(u'&') == std::u16string_view::npos ? Utf16ToUtf8(raw)
+                                                           : Utf16ToUtf8(DecodeEntities(raw));
     }
     return {};
 }

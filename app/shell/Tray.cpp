@@ -1,5 +1,6 @@
 #include "app/shell/Tray.h"
 
+#include "base/Pixels.h"
 #include "base/Utf.h"
 #include "platform/tray/TrayIcon.h"
 #include "platform/window/WindowSystem.h"
@@ -38,15 +39,7 @@ platform::IconImage Tray::LoadIcon(const std::string& path) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
         for (int x = 0; x < icon.width; ++x) {
             // Cairo keeps premultiplied colour; hosts want it straight.
-            const std::uint32_t p = row[x];
-            const std::uint32_t a = p >> 24;
-            if (a == 0 || a == 255) {
-                icon.argb.push_back(a == 0 ? 0 : p);
-                continue;
-            }
-            const auto un = [a](std::uint32_t c) { return std::min(255u, (c * 255 + a / 2) / a); };
-            icon.argb.push_back(a << 24 | un(p >> 16 & 0xFF) << 16 | un(p >> 8 & 0xFF) << 8 |
-                                un(p & 0xFF));
+            icon.argb.push_back(Unpremultiply(row[x]));
         }
     }
     return icon;

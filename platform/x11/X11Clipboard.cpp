@@ -3,6 +3,8 @@
 
 #include "platform/x11/X11Internal.h"
 
+#include "base/Utf.h"
+
 #include <X11/Xatom.h>
 #include <poll.h>
 
@@ -17,13 +19,7 @@ constexpr int kWaitMs = 1000;
 std::string Latin1ToUtf8(const unsigned char* data, unsigned long n) {
     std::string out;
     for (unsigned long i = 0; i < n; ++i) {
-        const unsigned char c = data[i];
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
+        AppendUtf8(out, data[i]);
     }
     return out;
 }

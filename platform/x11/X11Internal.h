@@ -47,9 +47,25 @@ public:
     bool ShowsAlpha() const override { return argb_; }
     unsigned long Id() const override { return window_; }
 
+    // An event of this window (X11WindowEvents.cpp).
     void Handle(XEvent& ev);
 
 private:
+    // One handler per kind of event.
+    void OnExpose(const XExposeEvent& e);
+    void OnConfigure(const XConfigureEvent& e);
+    void OnMap();
+    void OnUnmap();
+    void OnClientMessage(const XClientMessageEvent& e);
+    void OnFocusIn(const XFocusChangeEvent& e);
+    void OnFocusOut(const XFocusChangeEvent& e);
+    void OnCrossing(const XCrossingEvent& e);
+    void OnMotion(XMotionEvent motion);
+    void OnButton(const XButtonEvent& e);
+    void OnKey(XKeyEvent& key);
+    // The UTF-8 text a key press types; empty when none.
+    std::string TypedText(XKeyEvent& key);
+
     void ApplyHints();
     void GrabForPopup();
     void DestroyShm();

@@ -1,6 +1,7 @@
 #include "tools/skin/IcoWriter.h"
 
-#include <algorithm>
+#include "base/Pixels.h"
+
 #include <cstdint>
 #include <fstream>
 
@@ -43,16 +44,12 @@ std::string Entry(cairo_surface_t* s) {
         std::string bits(static_cast<std::size_t>(mask_stride), '\0');
         for (int x = 0; x < w; ++x) {
             // Cairo keeps premultiplied colour; icons carry it straight.
-            const std::uint32_t p = row[x];
-            const std::uint32_t a = p >> 24;
-            const auto un = [a](std::uint32_t c) {
-                return a == 0 ? 0u : std::min<std::uint32_t>(255, (c * 255 + a / 2) / a);
-            };
-            out.push_back(static_cast<char>(un(p & 0xFF)));
-            out.push_back(static_cast<char>(un((p >> 8) & 0xFF)));
-            out.push_back(static_cast<char>(un((p >> 16) & 0xFF)));
-            out.push_back(static_cast<char>(a));
-            if (a == 0) {
+            const std::uint32_t p = Unpremultiply(row[x]);
+            out.push_back(static_cast<char>(p & 0xFF));
+            out.push_back(static_cast<char>((p >> 8) & 0xFF));
+            out.push_back(static_cast<char>((p >> 16) & 0xFF));
+            out.push_back(static_cast<char>(p >> 24));
+            if ((p >> 24) == 0) {
                 bits[static_cast<std::size_t>(x / 8)] |= static_cast<char>(0x80 >> (x % 8));
             }
         }

@@ -12,7 +12,7 @@ constexpr COLORREF kBorderDark = 0x050505;
 } // namespace
 
 CColorButton::CColorButton(MObject* parent, UINT id, CRect rect, int visible, int enabled)
-    : MControlFont(parent, id, rect, "", visible, enabled, 1), state_(enabled != 0 ? 0 : 3) {
+    : MPushControl(parent, id, rect, "", visible, enabled) {
     SetCursorEx("hand");
 }
 
@@ -74,57 +74,14 @@ int CColorButton::ResetGroupCheck() {
 }
 
 void CColorButton::SetControlEnabled(int enabled) {
-    MControlFont::SetControlEnabled(enabled);
-    state_ = enabled != 0 ? 0 : 3;
+    MPushControl::SetControlEnabled(enabled);
     UpdateControl(0);
 }
 
-// ---- mouse ----
-
-int CColorButton::OnControlMouseMove(UINT, CPoint pt) {
-    if (!enabled_) {
-        return 0;
-    }
-    const bool inside = rect_.PtInRect(pt);
-    if (state_ != 2) {
-        const int state = inside ? 1 : 0;
-        if (state != state_) {
-            state_ = state;
-            UpdateControl(0); // the hover outline shows at once
-        }
-    }
-    return inside ? 1 : 0;
-}
-
-int CColorButton::OnControlLButtonDown(UINT, CPoint pt) {
-    if (!enabled_ || !rect_.PtInRect(pt)) {
-        return 0;
-    }
-    const int before = state_;
-    state_ = 2;
+void CColorButton::OnPressed() {
     check_ = 1;
     ResetGroupCheck();
-    if (state_ != before) {
-        UpdateControl(0);
-    }
-    SendMessageW(CN_PRESSED, 0, 0);
-    return 1;
-}
-
-int CColorButton::OnControlLButtonUp(UINT, CPoint pt) {
-    if (!enabled_) {
-        return 0;
-    }
-    const int before = state_;
-    const bool inside = rect_.PtInRect(pt);
-    state_ = inside ? 1 : 0;
-    if (state_ != before) {
-        UpdateControl(0);
-    }
-    if (inside && before == 2) {
-        SendMessageW(CN_CLICKED, 0, 0);
-    }
-    return 1;
+    MPushControl::OnPressed();
 }
 
 // ---- drawing ----

@@ -5,13 +5,13 @@
 // after it sends CN_CLICKED (0, 0). An image set with SetImage replaces the
 // colour fill.
 
-#include "tessel/MControlFont.h"
+#include "tessel/controls/standard/MPushControl.h"
 
 #include <string>
 
 namespace Tessel {
 
-class CColorButton : public MControlFont {
+class CColorButton : public MPushControl {
 public:
     CColorButton(MObject* parent, UINT id, CRect rect, int visible, int enabled);
 
@@ -32,23 +32,22 @@ public:
     void SetGroupName(const std::string& name) { group_ = name; }
     const std::string& GetGroupName() const { return group_; }
     void SetVisibleBorder(bool on);
-    int GetState() const { return state_; }
     // The strip cell shown: 2 while checked, else the state.
     int ShownCell() const { return check_ != 0 ? 2 : state_; }
 
     void SetControlEnabled(int enabled) override;
-    int OnControlMouseMove(UINT flags, CPoint pt) override;
-    int OnControlLButtonDown(UINT flags, CPoint pt) override;
-    int OnControlLButtonUp(UINT flags, CPoint pt) override;
     void DrawControl(HDC& dc, CRect clip) override;
 
     static constexpr Color kHoverOutline = 0xFFF5F5F5;
     static constexpr Color kDisabledOutline = 0xFF808080;
 
+protected:
+    // A press checks the swatch and unchecks the rest of its group first.
+    void OnPressed() override;
+
 private:
     void DrawCell(cairo_t* cr, int cell);
 
-    int state_ = 0;
     COLORREF colour_ = 0xFFFFFF;
     int check_ = 0;
     bool border_ = false;

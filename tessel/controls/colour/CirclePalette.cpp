@@ -1,5 +1,7 @@
 #include "tessel/controls/colour/CirclePalette.h"
 
+#include "base/Pixels.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -46,12 +48,11 @@ bool CirclePalette::ColourAt(CPoint p, COLORREF& colour) const {
     cairo_surface_flush(s);
     const auto* row = cairo_image_surface_get_data(s) + iy * cairo_image_surface_get_stride(s);
     const std::uint32_t px = reinterpret_cast<const std::uint32_t*>(row)[ix];
-    const unsigned a = px >> 24;
-    if (a == 0) {
+    if ((px >> 24) == 0) {
         return false;
     }
-    const auto straight = [a](unsigned c) { return std::min(255u, (c * 255 + a / 2) / a); };
-    colour = RGB(straight(px >> 16 & 0xFF), straight(px >> 8 & 0xFF), straight(px & 0xFF));
+    const std::uint32_t straight = kovrin::Unpremultiply(px);
+    colour = RGB(straight >> 16 & 0xFF, straight >> 8 & 0xFF, straight & 0xFF);
     return true;
 }
 

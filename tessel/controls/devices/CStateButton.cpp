@@ -11,7 +11,7 @@ constexpr Color kDisabledText = 0xFF808080;
 
 CStateButton::CStateButton(MObject* parent, UINT id, CRect rect, const char* title, int visible,
                            int enabled)
-    : MControlFont(parent, id, rect, title, visible, enabled, 1), state_(enabled != 0 ? 0 : 3) {
+    : MPushControl(parent, id, rect, title, visible, enabled) {
     align_ = 1;
     valign_ = 4;
 }
@@ -19,51 +19,6 @@ CStateButton::CStateButton(MObject* parent, UINT id, CRect rect, const char* tit
 void CStateButton::SetFrameSize(int corner) {
     frame_size_ = corner;
     UpdateControl(1);
-}
-
-void CStateButton::SetState(int state) {
-    if (state != state_) {
-        state_ = state;
-        UpdateControl(0);
-    }
-}
-
-void CStateButton::SetControlEnabled(int enabled) {
-    MControlFont::SetControlEnabled(enabled);
-    state_ = enabled != 0 ? 0 : 3;
-}
-
-int CStateButton::OnControlMouseMove(UINT, CPoint pt) {
-    if (!enabled_) {
-        return 0;
-    }
-    const bool inside = rect_.PtInRect(pt);
-    if (state_ != 2) {
-        SetState(inside ? 1 : 0);
-    }
-    return inside ? 1 : 0;
-}
-
-int CStateButton::OnControlLButtonDown(UINT, CPoint pt) {
-    if (!enabled_ || !rect_.PtInRect(pt)) {
-        return 0;
-    }
-    SetState(2);
-    SendMessageW(CN_PRESSED, 0, 0);
-    return 1;
-}
-
-int CStateButton::OnControlLButtonUp(UINT, CPoint pt) {
-    if (!enabled_) {
-        return 0;
-    }
-    const bool was_pressed = state_ == 2;
-    const bool inside = rect_.PtInRect(pt);
-    SetState(inside ? 1 : 0);
-    if (inside && was_pressed) {
-        SendMessageW(CN_CLICKED, 0, 0);
-    }
-    return 1;
 }
 
 void CStateButton::DrawStateCell(HDC& dc, int cell) {

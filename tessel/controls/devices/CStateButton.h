@@ -4,22 +4,16 @@
 // inside sends CN_PRESSED (0, 0); the release inside after it CN_CLICKED
 // (0, 0).
 
-#include "tessel/MControlFont.h"
+#include "tessel/controls/standard/MPushControl.h"
 
 namespace Tessel {
 
-class CStateButton : public MControlFont {
+class CStateButton : public MPushControl {
 public:
     CStateButton(MObject* parent, UINT id, CRect rect, const char* title, int visible, int enabled);
 
-    int GetState() const { return state_; }
     void SetFrameSize(int corner);
     int GetFrameSize() const { return frame_size_; }
-
-    void SetControlEnabled(int enabled) override;
-    int OnControlMouseMove(UINT flags, CPoint pt) override;
-    int OnControlLButtonDown(UINT flags, CPoint pt) override;
-    int OnControlLButtonUp(UINT flags, CPoint pt) override;
 
 protected:
     // Cell `cell` of the strip: the background under the control, the image's
@@ -32,9 +26,7 @@ protected:
         (void)cr;
         (void)cell;
     }
-    void SetState(int state);
 
-    int state_ = 0;
     int frame_size_ = 8;
 };
 

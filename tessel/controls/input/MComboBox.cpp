@@ -14,9 +14,7 @@ constexpr UINT kOpenRequestId = 9;
 } // namespace
 
 MComboBox::MComboBox(MObject* parent, UINT id, CRect rect, int visible, int enabled)
-    : MControlFont(parent, id, rect, "", visible, enabled, 1) {
-    state_ = enabled != 0 ? 0 : 3;
-}
+    : MPushControl(parent, id, rect, "", visible, enabled) {}
 
 MComboBox::~MComboBox() {
     ReleasePopup();
@@ -175,48 +173,8 @@ void MComboBox::DrawControl(HDC& dc, CRect) {
     MRender::DrawText(dc, title_, GetFontChoice(), text, enabled_ ? text_color_ : 0xFF808080, f);
 }
 
-void MComboBox::SetState(int state) {
-    if (state != state_) {
-        state_ = state;
-        UpdateControl(0);
-    }
-}
-
-int MComboBox::OnControlMouseMove(UINT, CPoint pt) {
-    if (!enabled_) {
-        return 0;
-    }
-    const bool inside = rect_.PtInRect(pt);
-    if (state_ != 2) {
-        SetState(inside ? 1 : 0);
-    }
-    return inside ? 1 : 0;
-}
-
-int MComboBox::OnControlLButtonDown(UINT, CPoint pt) {
-    if (!enabled_ || !rect_.PtInRect(pt)) {
-        return 0;
-    }
-    SetState(2);
-    return 1;
-}
-
-int MComboBox::OnControlLButtonUp(UINT, CPoint pt) {
-    if (!enabled_) {
-        return 0;
-    }
-    const bool pressed = state_ == 2;
-    const bool inside = rect_.PtInRect(pt);
-    SetState(inside ? 1 : 0);
-    if (inside && pressed) {
-        OnMessage(kOpenRequestId, CN_CLICKED, 0, 0);
-    }
-    return 1;
-}
-
-void MComboBox::SetControlEnabled(int enabled) {
-    MControlFont::SetControlEnabled(enabled);
-    state_ = enabled != 0 ? 0 : 3;
+void MComboBox::OnClicked() {
+    OnMessage(kOpenRequestId, CN_CLICKED, 0, 0);
 }
 
 void MComboBox::OpenPopup() {

@@ -4,8 +4,8 @@
 // below the control (above it when it would pass the bottom of the work
 // area); a pick there selects the item and sends CN_CLICKED (wParam = row).
 
-#include "tessel/MControlFont.h"
 #include "tessel/controls/input/CComboBoxList.h"
+#include "tessel/controls/standard/MPushControl.h"
 
 #include <memory>
 #include <vector>
@@ -14,16 +14,12 @@ namespace Tessel {
 
 class CComboBoxWnd;
 
-class MComboBox : public MControlFont {
+class MComboBox : public MPushControl {
 public:
     MComboBox(MObject* parent, UINT id, CRect rect, int visible, int enabled);
     ~MComboBox() override;
 
     void DrawControl(HDC& dc, CRect clip) override;
-    int OnControlMouseMove(UINT flags, CPoint pt) override;
-    int OnControlLButtonDown(UINT flags, CPoint pt) override;
-    int OnControlLButtonUp(UINT flags, CPoint pt) override;
-    void SetControlEnabled(int enabled) override;
     LRESULT OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) override;
 
     // Appends; returns the new index.
@@ -56,19 +52,21 @@ public:
     void SetTextRect(CRect rect);
 
     bool IsOpen() const { return open_; }
-    int GetState() const { return state_; }
     CComboBoxWnd* GetPopup() const { return popup_.get(); }
     // Opens the drop-down now (what a click does).
     void OpenPopup();
 
     static constexpr int kVisibleRows = 5;
 
+protected:
+    // A press only shows the pressed look; the click opens the drop-down.
+    void OnPressed() override {}
+    void OnClicked() override;
+
 private:
-    void SetState(int state);
     void ReleasePopup();
     std::vector<ComboItem> items_;
     int selected_ = -1;
-    int state_ = 0;
     bool open_ = false;
     std::unique_ptr<CComboBoxWnd> popup_;
     unsigned scroll_v_ = 102;

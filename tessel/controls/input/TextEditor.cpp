@@ -1,5 +1,6 @@
 #include "tessel/controls/input/TextEditor.h"
 
+#include "base/Utf.h"
 #include "platform/window/WindowSystem.h"
 #include "tessel/Manager.h"
 #include "tessel/Messages.h"
@@ -12,50 +13,10 @@ namespace {
 // Decodes UTF-8 into code points; a malformed byte becomes U+FFFD.
 std::vector<std::uint32_t> Decode(const std::string& s) {
     std::vector<std::uint32_t> out;
-    for (std::size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        const int n = c < 0x80         ? 1
-                      : (c >> 5) == 6  ? 2
-                      : (c >> 4) == 14 ? 3
-                      : (c >> 3) == 30 ? 4
-                                       : 0;
-        if (n == 0 || i + static_cast<std::size_t>(n) > s.size()) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        std::uint32_t cp = n == 1 ? c : c & (0x7Fu >> n);
-        bool ok = true;
-        for (int k = 1; k < n; ++k) {
-            const auto cc = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-            ok = ok && (cc >> 6) == 2;
-            cp = cp << 6 | (cc & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are malformed too.
-        const std::uint32_t least = n == 2 ? 0x80 : n == 3 ? 0x800 : n == 4 ? 0x10000 : 0;
-        ok = ok && cp >= least && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
-        out.push_back(ok ? cp : 0xFFFD);
-        i += ok ? static_cast<std::size_t>(n) : 1;
+    for (std::size_t pos = 0; pos < s.size();) {
+        out.push_back(kovrin::NextCodePoint(s, pos));
     }
     return out;
-}
-
-void Append(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
 }
 
 bool IsControl(std::uint32_t cp) {
@@ -81,7 +42,7 @@ TextEditor::TextEditor() {
 void TextEditor::SetText(const std::string& text) {
     text_.clear();
     for (std::uint32_t cp : Decode(text)) {
-        Append(text_, cp);
+        kovrin::AppendUtf8(text_, cp);
     }
     Rebuild();
     anchor_ = caret_ = Length();
@@ -123,7 +84,7 @@ std::string TextEditor::DisplayText() const {
 std::string TextEditor::Mask(const std::string& text, std::uint32_t mask) {
     std::string out;
     for (std::size_t i = 0; i < Decode(text).size(); ++i) {
-        Append(out, mask);
+        kovrin::AppendUtf8(out, mask);
     }
     return out;
 }
@@ -134,7 +95,7 @@ void TextEditor::Rebuild() {
     std::size_t at = 0;
     for (std::uint32_t cp : chars_) {
         bounds_.push_back(at);
-        at += cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+        at += kovrin::Utf8Width(cp);
     }
     bounds_.push_back(at);
     offsets_ = MRender::GetCharOffsets(font_, DisplayText());
@@ -191,7 +152,7 @@ std::string TextEditor::Filter(const std::string& text) const {
         if (IsControl(cp) || (digits_only_ && (cp < '0' || cp > '9'))) {
             continue;
         }
-        Append(out, cp);
+        kovrin::AppendUtf8(out, cp);
     }
     return out;
 }
@@ -214,7 +175,7 @@ bool TextEditor::ReplaceSelection(const std::string& text) {
     }
     std::string piece;
     for (std::uint32_t cp : cps) {
-        Append(piece, cp);
+        kovrin::AppendUtf8(piece, cp);
     }
     const std::size_t start = SelStart();
     text_.replace(bounds_[start], bounds_[SelEnd()] - bounds_[start], piece);
@@ -354,7 +315,7 @@ TextEditor::Result TextEditor::OnChar(std::uint32_t codepoint) {
     }
     r.handled = true;
     std::string s;
-    Append(s, codepoint);
+    kovrin::AppendUtf8(s, codepoint);
     r.changed = ReplaceSelection(s);
     return r;
 }

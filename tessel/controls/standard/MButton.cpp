@@ -7,10 +7,9 @@
 namespace Tessel {
 
 MButton::MButton(MObject* parent, UINT id, CRect rect, const char* title, int visible, int enabled)
-    : MControlFont(parent, id, rect, title, visible, enabled, 1) {
+    : MPushControl(parent, id, rect, title, visible, enabled) {
     align_ = 1;
     valign_ = 4;
-    state_ = enabled != 0 ? 0 : 3;
 }
 
 void MButton::SetFrameSize(int size) {
@@ -87,55 +86,19 @@ void MButton::DrawControl(HDC& dc, CRect) {
     DrawStripCell(dc, enabled_ ? state_ : 3);
 }
 
-void MButton::SetState(int state) {
-    if (state != state_) {
-        state_ = state;
-        UpdateControl(0);
-    }
-}
-
-int MButton::OnControlMouseMove(UINT, CPoint pt) {
-    if (!enabled_) {
-        return 0;
-    }
-    const bool inside = rect_.PtInRect(pt);
-    if (inside && manager_ != nullptr) {
+int MButton::OnControlMouseMove(UINT flags, CPoint pt) {
+    const int inside = MPushControl::OnControlMouseMove(flags, pt);
+    if (inside != 0 && manager_ != nullptr) {
         manager_->SetCursor(kovrin::platform::CursorKind::Hand);
     }
-    if (state_ != 2) {
-        SetState(inside ? 1 : 0);
-    }
-    return inside ? 1 : 0;
+    return inside;
 }
 
-int MButton::OnControlLButtonDown(UINT, CPoint pt) {
-    if (!enabled_ || !rect_.PtInRect(pt)) {
-        return 0;
-    }
+void MButton::OnPressed() {
     if (manager_ != nullptr) {
         manager_->SetCursor(kovrin::platform::CursorKind::Hand);
     }
-    SetState(2);
-    SendMessageW(CN_PRESSED, 0, 0);
-    return 1;
-}
-
-int MButton::OnControlLButtonUp(UINT, CPoint pt) {
-    if (!enabled_) {
-        return 0;
-    }
-    const bool was_pressed = state_ == 2;
-    const bool inside = rect_.PtInRect(pt);
-    SetState(inside ? 1 : 0);
-    if (inside && was_pressed) {
-        SendMessageW(CN_CLICKED, 0, 0);
-    }
-    return 1;
-}
-
-void MButton::SetControlEnabled(int enabled) {
-    MControlFont::SetControlEnabled(enabled);
-    state_ = enabled != 0 ? 0 : 3;
+    MPushControl::OnPressed();
 }
 
 } // namespace Tessel

@@ -5,19 +5,17 @@
 // control's state strip.
 
 #include "tessel/ImgResInfo.h"
-#include "tessel/MControlFont.h"
+#include "tessel/controls/standard/MPushControl.h"
 
 namespace Tessel {
 
-class MButton : public MControlFont {
+class MButton : public MPushControl {
 public:
     MButton(MObject* parent, UINT id, CRect rect, const char* title, int visible, int enabled);
 
     void DrawControl(HDC& dc, CRect clip) override;
+    // The hand cursor over the button while it is enabled.
     int OnControlMouseMove(UINT flags, CPoint pt) override;
-    int OnControlLButtonDown(UINT flags, CPoint pt) override;
-    int OnControlLButtonUp(UINT flags, CPoint pt) override;
-    void SetControlEnabled(int enabled) override;
 
     // Corner of the nine-grid (default 10).
     void SetFrameSize(int size);
@@ -27,15 +25,12 @@ public:
     CRect GetTextRect() const { return text_rect_; }
     // An icon strip of `count` cells from the skin folder; false when it cannot be loaded.
     bool SetIconImage(const char* fileName, int count);
-    // 0 normal, 1 hover, 2 pressed, 3 disabled.
-    int GetState() const { return state_; }
 
 protected:
     // Draws state cell i into the strip at cellRect (the background is there already).
     virtual void DrawCell(HDC strip, int cell, const CRect& cellRect);
-    void SetState(int state);
+    void OnPressed() override;
 
-    int state_ = 0;
     int frame_size_ = 10;
     CRect text_rect_;
     ImgResInfo* icon_ = nullptr;
