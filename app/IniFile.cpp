@@ -82,6 +82,28 @@ std::optional<KeyLine> ParseKeyLine(std::string_view line) {
     return KeyLine{Trim(trimmed.substr(0, eq)), Trim(trimmed.substr(eq + 1))};
 }
 
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return out;
+}
+
+std::string IndexKey(std::string_view section, std::string_view key) {
+    return Lower(section) + '\n' + Lower(key);
+}
+
+std::string_view Unquoted(std::string_view value) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front()) {
+        value = value.substr(1, value.size() - 2);
+    }
+    return value;
+}
+
 std::u16string SwapUnits(std::string_view bytes, bool big_endian) {
     std::u16string units;
     units.reserve(bytes.size() / 2);
@@ -125,15 +147,38 @@ std::optional<std::string> IniLookup(std::string_view text, std::string_view sec
             continue;
         }
         if (const auto kv = ParseKeyLine(line); kv && EqualNoCase(kv->key, key)) {
-            std::string_view value = kv->value;
-            if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-                value.back() == value.front()) {
-                value = value.substr(1, value.size() - 2);
-            }
-            return std::string(value);
+            return std::string(Unquoted(kv->value));
         }
     }
     return std::nullopt;
+}
+
+IniIndex::IniIndex(std::string_view text) {
+    // Only the first section of a name counts, and in it the first line of a key.
+    std::unordered_map<std::string, bool> sections_seen;
+    std::string section;
+    bool in_section = false;
+    for (const std::string_view line : Lines(text)) {
+        if (const auto name = SectionName(line)) {
+            section = Lower(*name);
+            in_section = sections_seen.emplace(section, true).second;
+            continue;
+        }
+        if (!in_section) {
+            continue;
+        }
+        if (const auto kv = ParseKeyLine(line)) {
+            values_.emplace(IndexKey(section, kv->key), std::string(Unquoted(kv->value)));
+        }
+    }
+}
+
+std::optional<std::string> IniIndex::Find(std::string_view section, std::string_view key) const {
+    const auto it = values_.find(IndexKey(section, key));
+    if (it == values_.end()) {
+        return std::nullopt;
+    }
+    return it->second;
 }
 
 std::string IniSet(std::string_view text, std::string_view section, std::string_view key,

@@ -1,6 +1,7 @@
 #pragma once
 // Language texts, looked up by number in the language file of the current
-// language. Nothing is cached: a change of language shows at the next lookup.
+// language. A file is read once and its texts kept until the file changes:
+// a change of language, or of the file, shows at the next lookup.
 
 #include <string>
 #include <string_view>

@@ -18,6 +18,19 @@ std::optional<std::string> ReadWholeFile(const std::string& path,
 // folder, is flushed to disk, and is renamed over the target.
 bool WriteFileAtomically(const std::string& path, std::string_view data);
 
+// What tells one version of a file from another: a file replaced, rewritten
+// or touched gets another identity.
+struct FileIdentity {
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    long long size = 0;
+    long long modified_ns = 0;
+    long long changed_ns = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+// The identity of the file at path now; nullopt when there is none.
+std::optional<FileIdentity> IdentifyFile(const std::string& path);
+
 // A single path component that stays inside its folder: not empty, "." or
 // "..", and holding neither '/' nor NUL.
 bool IsSafeFolderName(std::string_view name);

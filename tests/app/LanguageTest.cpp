@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 using namespace kovrin;
 
 namespace {
@@ -66,6 +69,32 @@ TEST_F(LanguageTest, LooksUpAgainEveryTime) {
     EXPECT_EQ(GetText(5), "Two");
     SetLanguageId(2052);
     EXPECT_EQ(GetText(5), "\xE4\xB8\x80");
+}
+
+// A file last changed long ago is read once and kept; a change of its
+// content, a file put in its place, or its removal still shows at the next
+// lookup.
+TEST_F(LanguageTest, KeptTextsFollowChangesOfTheFile) {
+    namespace fs = std::filesystem;
+    const std::string file = program / "language/1033.lan";
+    const auto write_aged = [&](const std::string& bytes, int minutes_ago) {
+        program.Write("language/1033.lan", bytes);
+        fs::last_write_time(file,
+                            fs::file_time_type::clock::now() - std::chrono::minutes(minutes_ago));
+    };
+    write_aged("[KB.DIALOG]\n5=One\n", 60);
+    EXPECT_EQ(GetText(5), "One");
+    EXPECT_EQ(GetText(5), "One");
+    write_aged("[KB.DIALOG]\n5=Two\n", 50); // same size, same file
+    EXPECT_EQ(GetText(5), "Two");
+    program.Write("language/new.lan", "[KB.DIALOG]\n5=Six\n");
+    fs::last_write_time(program / "language/new.lan", fs::last_write_time(file));
+    fs::rename(program / "language/new.lan", file); // another file, same times
+    EXPECT_EQ(GetText(5), "Six");
+    fs::remove(file);
+    EXPECT_EQ(GetText(5), "");
+    write_aged("[KB.DIALOG]\n5=Back\n", 40);
+    EXPECT_EQ(GetText(5), "Back");
 }
 
 TEST_F(LanguageTest, LongTextsAreCutTo259UnitsOnACharacterBoundary) {
