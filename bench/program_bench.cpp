@@ -2,7 +2,7 @@
 // measured from outside as a user would see them.
 //
 //   bench_program [--runs N] [--idle SECONDS] [--settle SECONDS] [--shot FILE.ppm]
-//                 KOVRIN [ARGS...]
+//                 [--reference] KOVRIN [ARGS...]
 //
 // Each run starts KOVRIN ARGS..., polls every 2 ms for its marked main window
 // to be viewable and then for its first painted frame (a sample of the window
@@ -11,6 +11,10 @@
 // request (the kovrinctl beside KOVRIN). Then one more copy is started and
 // left idle: after the settle time its memory is read from /proc, and its CPU
 // time and wake-ups (context switches) per thread over the idle time.
+//
+// With --reference the program measured is another one (a reference window
+// to compare with): its window is the viewable top-level window whose
+// _NET_WM_PID is the started process, and SIGTERM ends it.
 //
 // Needs $DISPLAY; run it with a private X server (scripts/with-services.sh).
 
@@ -57,13 +61,14 @@ struct Options {
     double idle_s = 60;
     double settle_s = 2;
     std::string shot; // the first run's first frame as a PPM file
+    bool reference = false;
     std::string program;
     std::vector<std::string> args;
 };
 
 void PrintUsage(std::FILE* out) {
     std::fprintf(out, "usage: bench_program [--runs N] [--idle SECONDS] [--settle SECONDS] "
-                      "[--shot FILE.ppm] KOVRIN [ARGS...]\n");
+                      "[--shot FILE.ppm] [--reference] KOVRIN [ARGS...]\n");
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv) {
@@ -73,6 +78,10 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
         const std::string a = argv[i];
         if (a.size() < 2 || a[0] != '-' || a[1] != '-') {
             break;
+        }
+        if (a == "--reference") {
+            o.reference = true;
+            continue;
         }
         if (i + 1 >= argc) {
             return std::nullopt;
@@ -150,7 +159,13 @@ bool WaitExit(pid_t pid, int timeout_ms, int* status) {
 double Stop(pid_t pid, const std::string& ctl) {
     const auto start = Clock::now();
     int status = 0;
-    const pid_t q = Spawn(ctl, {"quit-request", "610"}, true);
+    const pid_t q = ctl.empty() ? -1 : Spawn(ctl, {"quit-request", "610"}, true);
+    if (ctl.empty()) {
+        kill(pid, SIGTERM);
+        if (WaitExit(pid, 10000, &status)) {
+            return MsSince(start);
+        }
+    }
     if (q > 0) {
         int qs = 0;
         waitpid(q, &qs, 0);
@@ -216,6 +231,50 @@ Window FindMarked(Display* dpy, const std::string& marker_name) {
     for (unsigned i = count; i-- > 0 && found == 0;) {
         if (Marked(dpy, children[i], marker)) {
             found = children[i];
+        }
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return found;
+}
+
+long WindowPid(Display* dpy, Window w) {
+    static const Atom pid_atom = XInternAtom(dpy, "_NET_WM_PID", False);
+    Atom actual = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    long pid = -1;
+    if (XGetWindowProperty(dpy, w, pid_atom, 0, 1, False, XA_CARDINAL, &actual, &format, &count,
+                           &after, &data) == Success &&
+        data != nullptr && actual == XA_CARDINAL && format == 32 && count == 1) {
+        pid = *reinterpret_cast<const long*>(data);
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return pid;
+}
+
+// The largest viewable top-level window of the process.
+Window FindOfPid(Display* dpy, pid_t pid) {
+    Window root_ret = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(dpy, DefaultRootWindow(dpy), &root_ret, &parent, &children, &count) == 0) {
+        return 0;
+    }
+    Window found = 0;
+    long area = 0;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes attrs{};
+        if (WindowPid(dpy, children[i]) == pid && XGetWindowAttributes(dpy, children[i], &attrs) &&
+            attrs.map_state == IsViewable && long{attrs.width} * attrs.height > area) {
+            found = children[i];
+            area = long{attrs.width} * attrs.height;
         }
     }
     if (children != nullptr) {
@@ -309,7 +368,7 @@ std::optional<StartTimes> StartAndWait(Display* dpy, const Options& o, const std
             return std::nullopt;
         }
         if (w == 0) {
-            w = FindMarked(dpy, marker);
+            w = o.reference ? FindOfPid(dpy, pid) : FindMarked(dpy, marker);
             if (w != 0) {
                 t.marked_ms = MsSince(start);
             }
@@ -479,9 +538,13 @@ int main(int argc, char** argv) {
     // Each line as it comes, also into a pipe or file.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const std::string folder = FolderOf(o.program);
-    const std::string ctl = folder + "kovrinctl";
-    kovrin::ReadDeviceNameFromConfig(folder + "config.xml");
-    const std::string marker = kovrin::platform::InstanceMarkerName(kovrin::DeviceName());
+    // A reference window is found by its process and ended by a signal.
+    const std::string ctl = o.reference ? std::string() : folder + "kovrinctl";
+    if (!o.reference) {
+        kovrin::ReadDeviceNameFromConfig(folder + "config.xml");
+    }
+    const std::string marker =
+        o.reference ? std::string() : kovrin::platform::InstanceMarkerName(kovrin::DeviceName());
 
     XConnection x;
     if (x.Dpy() == nullptr) {
@@ -490,7 +553,7 @@ int main(int argc, char** argv) {
     }
     // The window may go away between a query and the next.
     XSetErrorHandler(IgnoreXErrors);
-    if (FindMarked(x.Dpy(), marker) != 0) {
+    if (!o.reference && FindMarked(x.Dpy(), marker) != 0) {
         std::fprintf(stderr, "bench_program: a copy of %s is already running\n",
                      kovrin::DeviceName().c_str());
         return 1;
@@ -501,7 +564,8 @@ int main(int argc, char** argv) {
         std::printf(" \"%s\"", a.c_str());
     }
     std::printf("\n\nStart-up, ms from exec:\n");
-    std::printf("  %-5s %10s %10s %12s %10s\n", "run", "marked", "viewable", "first frame", "quit");
+    std::printf("  %-5s %10s %10s %12s %10s\n", "run", o.reference ? "found" : "marked",
+                "viewable", "first frame", "quit");
     std::vector<double> painted;
     for (int run = 1; run <= o.runs; ++run) {
         pid_t pid = -1;

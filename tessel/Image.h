@@ -40,7 +40,9 @@ private:
 
 using ImagePtr = std::shared_ptr<Image>;
 
-// Decoders. Null for missing, unreadable or malformed input.
+// Decoders. Null for missing, unreadable or malformed input. A picture read
+// from a file is shared with every other caller that loads the unchanged
+// file while the picture is held; pictures are never drawn into.
 ImagePtr LoadImageFile(const std::string& path);
 // PNG, GIF (every frame), ICO (the largest entry) and BMP, told apart by content.
 ImagePtr DecodeImage(const std::string& bytes);

@@ -7,8 +7,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace Tessel {
 namespace {
@@ -69,6 +67,59 @@ cairo_status_t ReadMemory(void* closure, unsigned char* data, unsigned int lengt
     return CAIRO_STATUS_SUCCESS;
 }
 
+void DestroySurface(void* surface) {
+    cairo_surface_destroy(static_cast<cairo_surface_t*>(surface));
+}
+
+// The picture of an RGB24 surface as opaque ARGB32 on the same pixels: the
+// unused top byte of each pixel becomes the alpha. The new surface keeps the
+// old one, which owns the pixels, alive.
+cairo_surface_t* OpaqueArgb(cairo_surface_t* rgb) {
+    static const cairo_user_data_key_t kOwnerKey{};
+    const int w = cairo_image_surface_get_width(rgb);
+    const int h = cairo_image_surface_get_height(rgb);
+    const int stride = cairo_image_surface_get_stride(rgb);
+    if (cairo_image_surface_get_format(rgb) != CAIRO_FORMAT_RGB24 ||
+        stride != cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w)) {
+        cairo_surface_destroy(rgb);
+        return nullptr;
+    }
+    cairo_surface_flush(rgb);
+    unsigned char* data = cairo_image_surface_get_data(rgb);
+    for (int y = 0; y < h; ++y) {
+        auto* row =
+            reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        for (int x = 0; x < w; ++x) {
+            row[x] |= 0xFF000000u;
+        }
+    }
+    cairo_surface_t* argb =
+        cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, w, h, stride);
+    if (cairo_surface_status(argb) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_set_user_data(argb, &kOwnerKey, rgb, DestroySurface) !=
+            CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(argb);
+        cairo_surface_destroy(rgb);
+        return nullptr;
+    }
+    return argb;
+}
+
+// The picture of a surface of any other format, painted onto a new ARGB32
+// surface; the old one is released.
+cairo_surface_t* PaintedArgb(cairo_surface_t* s) {
+    cairo_surface_t* argb =
+        NewSurface(cairo_image_surface_get_width(s), cairo_image_surface_get_height(s));
+    if (argb != nullptr) {
+        cairo_t* cr = cairo_create(argb);
+        cairo_set_source_surface(cr, s, 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+    }
+    cairo_surface_destroy(s);
+    return argb;
+}
+
 ImagePtr DecodePng(const std::string& bytes) {
     MemoryReader reader{&bytes, 0};
     cairo_surface_t* s = cairo_image_surface_create_from_png_stream(ReadMemory, &reader);
@@ -77,19 +128,15 @@ ImagePtr DecodePng(const std::string& bytes) {
         return nullptr;
     }
     // Pictures come back in the format of the file; drawing wants ARGB.
-    if (cairo_image_surface_get_format(s) != CAIRO_FORMAT_ARGB32) {
-        cairo_surface_t* argb =
-            NewSurface(cairo_image_surface_get_width(s), cairo_image_surface_get_height(s));
-        if (argb == nullptr) {
-            cairo_surface_destroy(s);
-            return nullptr;
-        }
-        cairo_t* cr = cairo_create(argb);
-        cairo_set_source_surface(cr, s, 0, 0);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-        cairo_surface_destroy(s);
-        s = argb;
+    // Pictures without alpha (RGB24) only need their alpha bytes set.
+    const cairo_format_t format = cairo_image_surface_get_format(s);
+    if (format == CAIRO_FORMAT_RGB24) {
+        s = OpaqueArgb(s);
+    } else if (format != CAIRO_FORMAT_ARGB32) {
+        s = PaintedArgb(s);
+    }
+    if (s == nullptr) {
+        return nullptr;
     }
     auto image = std::make_shared<Image>();
     return image->AddFrame(s) ? image : nullptr;
@@ -369,18 +416,6 @@ ImagePtr DecodeImage(const std::string& bytes) {
         return DecodeBmp(bytes);
     }
     return nullptr;
-}
-
-ImagePtr LoadImageFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return nullptr;
-    }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        return nullptr;
-    }
-    return DecodeImage(bytes);
 }
 
 } // namespace Tessel

@@ -6,6 +6,7 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,8 +15,8 @@ using namespace tessel_test;
 
 namespace {
 
-std::string PngOf(int w, int h, Color fill) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+std::string PngOf(int w, int h, Color fill, cairo_format_t format = CAIRO_FORMAT_ARGB32) {
+    cairo_surface_t* s = cairo_image_surface_create(format, w, h);
     cairo_t* cr = cairo_create(s);
     MRender::FillSolidRect(cr, CRect(0, 0, w, h), fill);
     cairo_destroy(cr);
@@ -166,6 +167,61 @@ TEST(ImageDecoders, MalformedInputGivesNull) {
         EXPECT_FALSE(DecodeImage(bytes)) << bytes.size();
     }
     EXPECT_FALSE(LoadImageFile("/nonexistent/picture.png"));
+}
+
+TEST(ImageDecoders, PngWithoutAlphaIsOpaqueArgb) {
+    const ImagePtr rgb = DecodeImage(PngOf(5, 4, 0xFF10A0F0, CAIRO_FORMAT_RGB24));
+    ASSERT_TRUE(rgb);
+    EXPECT_EQ(cairo_image_surface_get_format(rgb->Surface()), CAIRO_FORMAT_ARGB32);
+    EXPECT_EQ(At(rgb, 0, 0, 0), 0xFF10A0F0u);
+    EXPECT_EQ(At(rgb, 0, 4, 3), 0xFF10A0F0u);
+    // Drawn over another colour it covers it.
+    cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 5, 4);
+    cairo_t* cr = cairo_create(target);
+    MRender::FillSolidRect(cr, CRect(0, 0, 5, 4), 0xFF00FF00);
+    cairo_set_source_surface(cr, rgb->Surface(), 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(target);
+    EXPECT_EQ(reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(target))[7],
+              0xFF10A0F0u);
+    cairo_surface_destroy(target);
+}
+
+// A picture file is decoded once while its picture is held, and again once
+// it changed or nobody holds it; a file written just now is not shared.
+TEST(ImageFiles, UnchangedFilesAreSharedWhileHeld) {
+    namespace fs = std::filesystem;
+    const std::string path = ::testing::TempDir() + "shared_picture.png";
+    const auto write_aged = [&](Color fill, int minutes_ago) {
+        std::ofstream(path, std::ios::binary) << PngOf(3, 3, fill);
+        fs::last_write_time(path,
+                            fs::file_time_type::clock::now() - std::chrono::minutes(minutes_ago));
+    };
+    write_aged(0xFFFF0000, 60);
+    ImagePtr first = LoadImageFile(path);
+    ImagePtr second = LoadImageFile(path);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first, second);
+    std::weak_ptr<Image> held = first;
+    first.reset();
+    second.reset();
+    EXPECT_TRUE(held.expired()) << "the sharing keeps no picture alive";
+
+    ImagePtr red = LoadImageFile(path);
+    write_aged(0xFF0000FF, 50);
+    ImagePtr blue = LoadImageFile(path);
+    ASSERT_TRUE(red && blue);
+    EXPECT_NE(red, blue);
+    EXPECT_EQ(At(red, 0, 1, 1), 0xFFFF0000u);
+    EXPECT_EQ(At(blue, 0, 1, 1), 0xFF0000FFu);
+
+    std::ofstream(path, std::ios::binary) << PngOf(3, 3, 0xFF00FF00);
+    const ImagePtr fresh = LoadImageFile(path);
+    ASSERT_TRUE(fresh);
+    EXPECT_NE(LoadImageFile(path), fresh);
+    fs::remove(path);
+    EXPECT_FALSE(LoadImageFile(path));
 }
 
 class ImageCacheTest : public ::testing::Test {
