@@ -237,6 +237,7 @@ private:
     void DrawOverlay(HDC& dc);
     // A tick of the overlay's show, fade or progress timer.
     void OnOverlayTimer(UINT id);
+    void FillFrameAndBack(HDC dc, const CRect& client);
     bool DragWindow(CPoint pt);
     UINT AllocateTimerEvent() const;
     // Ticks the control timers running under the window timer id.

@@ -22,6 +22,25 @@ void PaintManager::DrawBackImage(HDC& dc) {
     }
 }
 
+// The one-pixel frame and the back colour inside it, both at alpha 0xFE,
+// each pixel written once.
+void PaintManager::FillFrameAndBack(HDC dc, const CRect& client) {
+    CRect inner = client;
+    inner.DeflateRect(1, 1);
+    cairo_set_operator(dc, CAIRO_OPERATOR_SOURCE);
+    const CRect ring[] = {
+        {client.left, client.top, client.right, inner.top},
+        {client.left, inner.bottom, client.right, client.bottom},
+        {client.left, inner.top, inner.left, inner.bottom},
+        {inner.right, inner.top, client.right, inner.bottom},
+    };
+    for (const CRect& side : ring) {
+        MRender::FillSolidRect(dc, side, frame_color_, 0xFE);
+    }
+    MRender::FillSolidRect(dc, inner, back_color_, 0xFE);
+    cairo_set_operator(dc, CAIRO_OPERATOR_OVER);
+}
+
 void PaintManager::OnPaint(CRect update) {
     if (window_ == nullptr || window_->IsIconic() || update.IsRectEmpty()) {
         return;
@@ -36,16 +55,11 @@ void PaintManager::OnPaint(CRect update) {
     cairo_save(dc);
     cairo_rectangle(dc, clip.left, clip.top, clip.Width(), clip.Height());
     cairo_clip(dc);
-    MRender::ClearRect(dc, clip);
     if (back_image_) {
+        MRender::ClearRect(dc, clip);
         DrawBackImage(dc);
     } else {
-        MRender::FillSolidRect(dc, client, frame_color_, 0xFE);
-        CRect inner = client;
-        inner.DeflateRect(1, 1);
-        cairo_set_operator(dc, CAIRO_OPERATOR_SOURCE);
-        MRender::FillSolidRect(dc, inner, back_color_, 0xFE);
-        cairo_set_operator(dc, CAIRO_OPERATOR_OVER);
+        FillFrameAndBack(dc, client);
     }
     const unsigned gen = removals_;
     for (int layer = 0; layer < 2; ++layer) {

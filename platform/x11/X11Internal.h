@@ -93,6 +93,9 @@ private:
 
     XShmSegmentInfo shm_{};
     XImage* shm_image_ = nullptr;
+    // The first frame goes through the socket: setting up a shared segment and
+    // touching it for the first time costs more than sending one frame.
+    bool first_frame_sent_ = false;
     bool shape_applied_ = false;
     XIC xic_ = nullptr;
     bool pending_focus_ = false;

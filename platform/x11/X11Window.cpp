@@ -391,7 +391,9 @@ void X11Window::Present(const PixelView& picture, const Rect& area) {
             shape_applied_ = false;
         }
     }
-    if (sys_.HasShm() && EnsureShm(picture.width, picture.height)) {
+    const bool shared = first_frame_sent_ && sys_.HasShm();
+    first_frame_sent_ = true;
+    if (shared && EnsureShm(picture.width, picture.height)) {
         const int stride = shm_image_->bytes_per_line;
         for (int y = clip.top; y < clip.bottom; ++y) {
             std::memcpy(shm_image_->data + static_cast<std::size_t>(y) * stride +
