@@ -12,7 +12,7 @@ PACKAGES=(
   libsqlite3-dev sqlite3 libhidapi-dev libudev-dev libcurl4-openssl-dev libminizip-dev zlib1g-dev
   # windowing and drawing
   libx11-dev libxext-dev libxi-dev libxtst-dev libxrender-dev libxrandr-dev
-  libcairo2-dev libpango1.0-dev libfontconfig-dev libgif-dev
+  libcairo2-dev libpango1.0-dev libfontconfig-dev libgif-dev libpng-dev
   fonts-liberation2 fonts-open-sans fonts-dejavu-core
   # audio, tray
   libpulse-dev libsystemd-dev libdbus-1-dev

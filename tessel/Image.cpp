@@ -1,5 +1,7 @@
 #include "tessel/Image.h"
 
+#include "base/LargeBuffer.h"
+
 namespace Tessel {
 
 Image::~Image() {
@@ -47,6 +49,43 @@ int Image::FrameDelayMs(int frame) const {
     return delays_[static_cast<std::size_t>(frame)];
 }
 
+namespace {
+
+void FreeLargeBuffer(void* buffer) {
+    delete static_cast<kovrin::LargeBuffer*>(buffer);
+}
+
+} // namespace
+
+cairo_surface_t* CreatePixelSurface(int width, int height) {
+    static const cairo_user_data_key_t kPixelsKey{};
+    if (width <= 0 || height <= 0) {
+        return nullptr;
+    }
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+    const std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
+    cairo_surface_t* s = nullptr;
+    if (stride > 0 && bytes >= kovrin::LargeBuffer::kHugeFrom) {
+        if (auto pixels = kovrin::LargeBuffer::Allocate(bytes)) {
+            s = cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels->Data()),
+                                                    CAIRO_FORMAT_ARGB32, width, height, stride);
+            if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS &&
+                cairo_surface_set_user_data(s, &kPixelsKey, pixels.get(), FreeLargeBuffer) ==
+                    CAIRO_STATUS_SUCCESS) {
+                pixels.release();
+                return s;
+            }
+            cairo_surface_destroy(s);
+        }
+    }
+    s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        return nullptr;
+    }
+    return s;
+}
+
 bool Bitmap::Create(int width, int height) {
     width = std::max(width, 1);
     height = std::max(height, 1);
@@ -54,7 +93,11 @@ bool Bitmap::Create(int width, int height) {
         return false;
     }
     Reset();
-    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    surface_ = CreatePixelSurface(width, height);
+    if (surface_ == nullptr) {
+        // An error surface: drawing on it does nothing.
+        surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    }
     cr_ = cairo_create(surface_);
     width_ = width;
     height_ = height;

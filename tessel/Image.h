@@ -40,6 +40,10 @@ private:
 
 using ImagePtr = std::shared_ptr<Image>;
 
+// A new, transparent ARGB32 surface; null when it cannot be made. The pixels
+// of a large one are in memory that may use huge pages.
+cairo_surface_t* CreatePixelSurface(int width, int height);
+
 // Decoders. Null for missing, unreadable or malformed input. A picture read
 // from a file is shared with every other caller that loads the unchanged
 // file while the picture is held; pictures are never drawn into.

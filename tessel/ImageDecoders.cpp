@@ -2,6 +2,7 @@
 // Every size and offset read from a file is checked before it is used.
 
 #include "tessel/Image.h"
+#include "tessel/PngDecoder.h"
 
 #include <gif_lib.h>
 
@@ -29,12 +30,7 @@ std::uint32_t Premultiply(std::uint32_t a, std::uint32_t r, std::uint32_t g, std
 }
 
 cairo_surface_t* NewSurface(int w, int h) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(s);
-        return nullptr;
-    }
-    return s;
+    return CreatePixelSurface(w, h);
 }
 
 std::uint32_t* Row(cairo_surface_t* s, int y) {
@@ -52,89 +48,8 @@ std::uint32_t U32(const std::string& b, std::size_t at) {
 
 // ---- PNG ----
 
-struct MemoryReader {
-    const std::string* bytes;
-    std::size_t at;
-};
-
-cairo_status_t ReadMemory(void* closure, unsigned char* data, unsigned int length) {
-    auto* r = static_cast<MemoryReader*>(closure);
-    if (r->bytes->size() - r->at < length) {
-        return CAIRO_STATUS_READ_ERROR;
-    }
-    std::memcpy(data, r->bytes->data() + r->at, length);
-    r->at += length;
-    return CAIRO_STATUS_SUCCESS;
-}
-
-void DestroySurface(void* surface) {
-    cairo_surface_destroy(static_cast<cairo_surface_t*>(surface));
-}
-
-// The picture of an RGB24 surface as opaque ARGB32 on the same pixels: the
-// unused top byte of each pixel becomes the alpha. The new surface keeps the
-// old one, which owns the pixels, alive.
-cairo_surface_t* OpaqueArgb(cairo_surface_t* rgb) {
-    static const cairo_user_data_key_t kOwnerKey{};
-    const int w = cairo_image_surface_get_width(rgb);
-    const int h = cairo_image_surface_get_height(rgb);
-    const int stride = cairo_image_surface_get_stride(rgb);
-    if (cairo_image_surface_get_format(rgb) != CAIRO_FORMAT_RGB24 ||
-        stride != cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w)) {
-        cairo_surface_destroy(rgb);
-        return nullptr;
-    }
-    cairo_surface_flush(rgb);
-    unsigned char* data = cairo_image_surface_get_data(rgb);
-    for (int y = 0; y < h; ++y) {
-        auto* row =
-            reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-        for (int x = 0; x < w; ++x) {
-            row[x] |= 0xFF000000u;
-        }
-    }
-    cairo_surface_t* argb =
-        cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, w, h, stride);
-    if (cairo_surface_status(argb) != CAIRO_STATUS_SUCCESS ||
-        cairo_surface_set_user_data(argb, &kOwnerKey, rgb, DestroySurface) !=
-            CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(argb);
-        cairo_surface_destroy(rgb);
-        return nullptr;
-    }
-    return argb;
-}
-
-// The picture of a surface of any other format, painted onto a new ARGB32
-// surface; the old one is released.
-cairo_surface_t* PaintedArgb(cairo_surface_t* s) {
-    cairo_surface_t* argb =
-        NewSurface(cairo_image_surface_get_width(s), cairo_image_surface_get_height(s));
-    if (argb != nullptr) {
-        cairo_t* cr = cairo_create(argb);
-        cairo_set_source_surface(cr, s, 0, 0);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-    }
-    cairo_surface_destroy(s);
-    return argb;
-}
-
 ImagePtr DecodePng(const std::string& bytes) {
-    MemoryReader reader{&bytes, 0};
-    cairo_surface_t* s = cairo_image_surface_create_from_png_stream(ReadMemory, &reader);
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(s);
-        return nullptr;
-    }
-    // Pictures come back in the format of the file; drawing wants ARGB.
-    // Pictures without alpha (RGB24) only need their alpha bytes set.
-    const cairo_format_t format = cairo_image_surface_get_format(s);
-    if (format == CAIRO_FORMAT_RGB24) {
-        s = OpaqueArgb(s);
-    } else if (format != CAIRO_FORMAT_ARGB32) {
-        s = PaintedArgb(s);
-    }
+    cairo_surface_t* s = DecodePngSurface(bytes);
     if (s == nullptr) {
         return nullptr;
     }
@@ -143,6 +58,11 @@ ImagePtr DecodePng(const std::string& bytes) {
 }
 
 // ---- GIF ----
+
+struct MemoryReader {
+    const std::string* bytes;
+    std::size_t at;
+};
 
 int ReadGif(GifFileType* gif, GifByteType* out, int length) {
     auto* r = static_cast<MemoryReader*>(gif->UserData);
