@@ -60,6 +60,16 @@ ResetSent RunRestore(const TaskEnvironment& env) {
     return sent;
 }
 
+std::uint32_t PageFlagsForKeyboard(std::uint32_t layout_flags, int device_type,
+                                   int connection_mode) {
+    if (FamilyOf(device_type) != DeviceFamily::kB) {
+        return layout_flags;
+    }
+    const bool wireless = connection_mode == 1 || connection_mode == 2;
+    return wireless ? kPageLighting | kPageThirdView
+                    : kPageKeys | kPageMacros | kPageLighting | kPageThirdView;
+}
+
 void RunSyncAll(const TaskEnvironment& env, std::uint32_t page_flags) {
     if (page_flags & kPageMacros) {
         env.host.ReloadMacroPage();

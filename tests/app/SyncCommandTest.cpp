@@ -128,6 +128,77 @@ TEST_F(SyncCommandTest, RestoreOnAWirelessKeyboardUsesTheLongFormsAndSendsTheSto
     EXPECT_EQ(trace.back().substr(0, 27), "cmd write 00 bb aa 99 88 aa");
 }
 
+// The full sync follows the pages the program shows for the connection: over
+// the cable it prunes and writes the slots, over a wireless link (0x44) it
+// sends the light alone and leaves the stored assignments as they are.
+TEST_F(SyncCommandTest, AllDoesWhatTheProgramDoesForTheConnection) {
+    struct Case {
+        const char* keyboard;
+        std::vector<std::string> trace; // commands, without the replies
+        const char* out;
+        std::size_t assignments_left;
+    };
+    const Case cases[] = {
+        {"Kovrin Bolt 87 Air:1",
+         {"cmd write 00 bb aa 99 88 aa"},
+         "Kovrin Bolt 87 Air, device type 202, connection mode 1, profile 1, layer 0\n"
+         "sync all: done\nsync light: done\n",
+         2},
+        {"Kovrin Bolt 87 Air:2",
+         {"cmd write 00 bb aa 99 88 aa"},
+         "Kovrin Bolt 87 Air, device type 202, connection mode 2, profile 1, layer 0\n"
+         "sync all: done\nsync light: done\n",
+         2},
+        // The cable: the empty slot table prunes both keys before the slot sync.
+        {"Kovrin Bolt 87 Air:0",
+         {"cmd set 07 fb", "cmd set 07 fb", "cmd set 07 f7"},
+         "Kovrin Bolt 87 Air, device type 202, connection mode 0, profile 1, layer 0\n"
+         "sync all: done\nsync keys: done\nsync light: done\n",
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keyboard);
+        const std::string data = DatabaseFolderOf("Kovrin Bolt 87 Air");
+        {
+            KeyboardDatabase database;
+            ASSERT_TRUE(database.Open(data, "Kovrin Bolt 87 Air"));
+            database.DeleteProfileKeys(1);
+            std::vector<ProfileRow> profiles;
+            if (database.LoadProfiles(profiles) == 0) {
+                ProfileRow profile;
+                profile.name = "Mine";
+                ASSERT_EQ(database.AddProfile(profile), 1);
+                database.SetActiveProfile(1);
+            }
+            for (const auto& [key, value] : {std::pair{0x04, 0xE9}, std::pair{0x2C, 0x29}}) {
+                KeyAssignment a;
+                a.profile = 1;
+                a.key_code = key;
+                a.macro_type = 2;
+                a.macro_value = value;
+                ASSERT_GT(database.SaveKeyAssignment(a), 0);
+            }
+        }
+        std::remove((dir / "trace.txt").c_str());
+        const CtlRun run = Kovrinctl(std::string("--simulate '") + c.keyboard + "' --trace '" +
+                                     dir / "trace.txt" + "' sync all");
+        ASSERT_EQ(run.status, 0) << run.out;
+        EXPECT_EQ(run.out, c.out);
+        std::vector<std::string> commands;
+        for (const std::string& line : Trace()) {
+            if (line.starts_with("cmd set") || line.starts_with("cmd write")) {
+                commands.push_back(line.substr(0, line.starts_with("cmd set") ? 13 : 27));
+            }
+        }
+        EXPECT_EQ(commands, c.trace);
+        KeyboardDatabase database;
+        ASSERT_TRUE(database.Open(data, "Kovrin Bolt 87 Air"));
+        std::vector<KeyAssignment> rows;
+        database.LoadKeyAssignments(1, 0, rows);
+        EXPECT_EQ(rows.size(), c.assignments_left);
+    }
+}
+
 TEST_F(SyncCommandTest, AllOnFamilyASendsKeyMapAndLight) {
     const CtlRun run =
         Kovrinctl("--simulate 'Kovrin Arc 87' --trace '" + dir / "trace.txt" + "' sync all");

@@ -158,6 +158,23 @@ TEST(WorkerTest, RestoreResetsAndReloadsByFamilyAndConnection) {
     }
 }
 
+TEST(WorkerTest, PageFlagsForKeyboardByFamilyAndConnection) {
+    struct Case {
+        int device_type;
+        int mode;
+        std::uint32_t flags;
+    };
+    // The layout's own flags are 0x43 throughout.
+    const Case cases[] = {
+        {110, 0, 0x43}, {110, 1, 0x43}, {200, 2, 0x43},  {201, 0, 0x47}, {201, 1, 0x44},
+        {202, 2, 0x44}, {299, 0, 0x47}, {299, -1, 0x47}, {300, 1, 0x43}, {301, 0, 0x43},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.device_type) + " mode " + std::to_string(c.mode));
+        EXPECT_EQ(PageFlagsForKeyboard(0x43, c.device_type, c.mode), c.flags);
+    }
+}
+
 TEST(WorkerTest, FamilyALightSendsTheModeOnceAfterEachRequest) {
     WorkerRig rig(110);
     rig.Start();
