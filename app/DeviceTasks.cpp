@@ -75,9 +75,9 @@ void RunSyncAll(const TaskEnvironment& env, std::uint32_t page_flags) {
         env.host.ReloadMacroPage();
     }
     if (page_flags & kPageKeys) {
-        if (FamilyOf(env.device_type) == DeviceFamily::kB) {
-            PruneAssignments(env.context, env.selection.keys, env.device_type);
-        }
+        // Device types 200 to 300 prune, the family B ones and those at its
+        // two edges; the others send nothing here.
+        PruneAssignments(env.context, env.selection.keys, env.device_type);
         env.host.ReloadProfileList();
     }
     if (page_flags & kPageLighting) {

@@ -39,8 +39,8 @@ ResetSent RunRestore(const TaskEnvironment& env);
 std::uint32_t PageFlagsForKeyboard(std::uint32_t layout_flags, int device_type,
                                    int connection_mode);
 
-// TASK_SYNC_ALL, by the page flags: macro page; pruning (family B),
-// profile list and key page; lighting page and music layers.
+// TASK_SYNC_ALL, by the page flags: macro page; pruning (device types 200
+// to 300), profile list and key page; lighting page and music layers.
 void RunSyncAll(const TaskEnvironment& env, std::uint32_t page_flags);
 // TASK_CHECK_FIRMWARE: the keyboard's version, handed to the host.
 void RunCheckFirmware(const TaskEnvironment& env);
