@@ -182,11 +182,13 @@ void KeyboardDlg::ShowDeviceState(const DiscoveryResult& discovery, const Device
                 model->layout_name != layout->layout_name) {
                 const LayoutLoad load = LoadModelLayout(LayoutsFolder(), *model, layout);
                 SwitchDatabase(load.model_name, load.device_type);
-                if (load.loaded) {
+                if (!load.loaded) {
+                    std::fprintf(stderr, "kovrin: %s\n", load.error.c_str());
+                }
+                // A failed load still clears the firmware address.
+                if (load.layout != layout) {
                     layout = load.layout;
                     changed = true;
-                } else {
-                    std::fprintf(stderr, "kovrin: %s\n", load.error.c_str());
                 }
             }
         }
