@@ -6,7 +6,8 @@
 // With --simulate (or KOVRIN_SIMULATE) the program talks to a simulated
 // keyboard of that catalogue model instead of the machine's HID interfaces;
 // SIGUSR1 unplugs it and SIGUSR2 plugs it in again, reported to the program
-// as hot-plug reports a real keyboard.
+// as hot-plug reports a real keyboard. SIGTERM, SIGINT and SIGHUP end the
+// program as the quit request does.
 
 #include "app/DeviceName.h"
 #include "app/Language.h"
@@ -46,7 +47,9 @@ void PrintUsage(std::FILE* out) {
                  "                     run against a simulated keyboard of that catalogue model\n"
                  "                     (same as KOVRIN_SIMULATE); SIGUSR1 unplugs it, SIGUSR2\n"
                  "                     plugs it in again\n"
-                 "  --trace FILE       append every report exchanged with a keyboard to FILE\n");
+                 "  --trace FILE       append every report exchanged with a keyboard to FILE\n"
+                 "\n"
+                 "SIGTERM, SIGINT and SIGHUP end the program as `kovrinctl quit-request` does.\n");
 }
 
 } // namespace
@@ -108,8 +111,11 @@ int main(int argc, char** argv) {
     } else {
         kovrin::DeviceManager::Instance().SetBackend(devices.hardware);
     }
+    // Before any thread starts, so that every thread leaves these to the loop:
+    // the requests to end, which quit as the quit request does, and with a
+    // simulated keyboard its unplug and plug.
+    kovrin::platform::SignalWatch::Block({SIGTERM, SIGINT, SIGHUP});
     if (setup.keyboard) {
-        // Before any thread starts, so that every thread leaves these to the loop.
         kovrin::platform::SignalWatch::Block({kSignalUnplug, kSignalPlug});
     }
 
@@ -128,12 +134,17 @@ int main(int argc, char** argv) {
         };
         kovrin::KeyboardDlg dlg(std::move(options));
 
-        kovrin::platform::SignalWatch signals({kSignalUnplug, kSignalPlug});
+        kovrin::platform::SignalWatch signals(
+            {SIGTERM, SIGINT, SIGHUP, kSignalUnplug, kSignalPlug});
         std::uint64_t watch = 0;
-        if (setup.keyboard && signals.Fd() >= 0) {
+        if (signals.Fd() >= 0) {
             watch = Tessel::Manager::Loop()->WatchFd(signals.Fd(), [&signals, &dlg] {
                 for (int s : signals.Read()) {
-                    dlg.SimulatePlug(s == kSignalPlug);
+                    if (s == kSignalUnplug || s == kSignalPlug) {
+                        dlg.SimulatePlug(s == kSignalPlug);
+                    } else {
+                        dlg.QuitProgram(0);
+                    }
                 }
             });
         }
