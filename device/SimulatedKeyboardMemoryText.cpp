@@ -53,7 +53,7 @@ public:
 
     bool Count(std::size_t n) {
         if (fields_.size() != n + 1) {
-            return Fail("needs " + std::to_string(n) + " values, has " +
+            return Fail("needs " + std::to_string(n) + (n == 1 ? " value" : " values") + ", has " +
                         std::to_string(fields_.size() - 1));
         }
         return true;
@@ -256,7 +256,7 @@ std::optional<SimulatedKeyboardMemory> ParseKeyboardMemory(std::string_view text
                 const bool first = number == 2;
                 if (keyword != (first ? "device_type" : "mode") || !in.Count(1)) {
                     in.Fail(first ? "the device type is missing" : "the mode is missing");
-                } else if (in.Number(1, 0, kIntMax) != (first ? device_type : mode)) {
+                } else if (in.Number(1, -kIntMax - 1, kIntMax) != (first ? device_type : mode)) {
                     in.Fail(std::string("the memory of a keyboard of another ") +
                             (first ? "device type" : "mode"));
                 }

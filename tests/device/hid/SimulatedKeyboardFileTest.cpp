@@ -61,6 +61,7 @@ TEST(SimulatedKeyboardMemoryTest, TextHoldsEveryPartAndOnlyForItsKeyboard) {
     EXPECT_EQ(*read, memory);
     EXPECT_EQ(ParseKeyboardMemory(FormatKeyboardMemory({}, 110, 0), 110, 0),
               SimulatedKeyboardMemory{});
+    EXPECT_EQ(ParseKeyboardMemory(FormatKeyboardMemory(memory, -5, -1), -5, -1), memory);
 
     EXPECT_FALSE(ParseKeyboardMemory(text, 201, 1, &error));
     EXPECT_EQ(error, "line 2: the memory of a keyboard of another device type");
@@ -109,6 +110,9 @@ TEST(SimulatedKeyboardMemoryTest, RefusesWhatAKeyboardCouldNotHold) {
         {head + "light_a 0 2 0 0 0 0 0\n", "line 4: \"2\" is no number from 0 to 1"},
         {head + "light_b 1 1 1 1 1 1\n", "line 4: needs 7 values, has 6"},
         {head + "firmware 1\nfirmware 2\n", "line 5: \"firmware\" occurs twice"},
+        {head + "firmware\n", "line 4: needs 1 value, has 0"},
+        {"kovrin simulated keyboard memory 1\ndevice_type 201 0\nmode 0\n",
+         "line 2: needs 1 value, has 2"},
         {head + std::string("firmware 1\0\n", 12), std::string("line 4: \"1\0\" is no number", 25)},
     };
     for (const auto& c : cases) {
