@@ -60,14 +60,24 @@ ResetSent RunRestore(const TaskEnvironment& env) {
     return sent;
 }
 
+std::uint32_t PageFlagsForKeyboard(std::uint32_t layout_flags, int device_type,
+                                   int connection_mode) {
+    if (FamilyOf(device_type) != DeviceFamily::kB) {
+        return layout_flags;
+    }
+    const bool wireless = connection_mode == 1 || connection_mode == 2;
+    return wireless ? kPageLighting | kPageThirdView
+                    : kPageKeys | kPageMacros | kPageLighting | kPageThirdView;
+}
+
 void RunSyncAll(const TaskEnvironment& env, std::uint32_t page_flags) {
     if (page_flags & kPageMacros) {
         env.host.ReloadMacroPage();
     }
     if (page_flags & kPageKeys) {
-        if (FamilyOf(env.device_type) == DeviceFamily::kB) {
-            PruneAssignments(env.context, env.selection.keys, env.device_type);
-        }
+        // Device types 200 to 300 prune, the family B ones and those at its
+        // two edges; the others send nothing here.
+        PruneAssignments(env.context, env.selection.keys, env.device_type);
         env.host.ReloadProfileList();
     }
     if (page_flags & kPageLighting) {

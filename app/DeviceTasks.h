@@ -31,8 +31,16 @@ LightSent RunSyncLight(const TaskEnvironment& env, bool send_mode);
 KeyColoursResult RunSyncKeyColours(const TaskEnvironment& env);
 // TASK_RESTORE: the reset of the family, then the page reloads.
 ResetSent RunRestore(const TaskEnvironment& env);
-// TASK_SYNC_ALL, by the layout's page flags: macro page; pruning (family B),
-// profile list and key page; lighting page and music layers.
+// The page flags a keyboard is used with, which also say what its full sync
+// (TASK_SYNC_ALL) does: a family B keyboard (by the device type found)
+// gets 0x44 over a wireless link (connection mode 1 or 2: the lighting page
+// only, so no pruning and no key sync) and 0x47 over the cable; any other
+// keyboard keeps the layout's flags. The program and kovrinctl both use this.
+std::uint32_t PageFlagsForKeyboard(std::uint32_t layout_flags, int device_type,
+                                   int connection_mode);
+
+// TASK_SYNC_ALL, by the page flags: macro page; pruning (device types 200
+// to 300), profile list and key page; lighting page and music layers.
 void RunSyncAll(const TaskEnvironment& env, std::uint32_t page_flags);
 // TASK_CHECK_FIRMWARE: the keyboard's version, handed to the host.
 void RunCheckFirmware(const TaskEnvironment& env);

@@ -92,6 +92,11 @@ std::string ConfigFolder() {
     return WithSlash(base) + DeviceName() + "/";
 }
 
+std::string SimulatedKeyboardsFolder() {
+    const std::string base = EnvOr("XDG_STATE_HOME", Home() + "/.local/state");
+    return WithSlash(base) + "kovrin/simulated/";
+}
+
 bool EnsureFolder(const std::string& path) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {

@@ -26,6 +26,10 @@ std::string DatabaseFolder(); // DataFolder() + "db/"
 // $XDG_CONFIG_HOME (default ~/.config) + "/<device name>/".
 std::string ConfigFolder();
 
+// $XDG_STATE_HOME (default ~/.local/state) + "/kovrin/simulated/": the
+// memory of the program's simulated keyboards, one file per model and mode.
+std::string SimulatedKeyboardsFolder();
+
 // Creates the folder and its missing parents. True only when a directory
 // exists at the path at the end; a file at the path gives false.
 bool EnsureFolder(const std::string& path);

@@ -1,6 +1,7 @@
 #include "base/Files.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -79,6 +80,59 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::string* e
             break;
         }
         content.append(chunk, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return content;
+}
+
+std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t max_bytes,
+                                           std::string* error_text, bool* missing) {
+    const auto fail = [&](const std::string& why) -> std::optional<std::string> {
+        if (error_text) {
+            *error_text = why;
+        }
+        return std::nullopt;
+    };
+    if (missing) {
+        *missing = false;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) {
+        const int error = errno;
+        if ((error == ENOENT || error == ENOTDIR) && missing) {
+            *missing = true;
+        }
+        return fail(error == ELOOP ? "it is a symbolic link" : std::strerror(error));
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return fail("it is not a regular file");
+    }
+    if (static_cast<std::uint64_t>(info.st_size) > max_bytes) {
+        ::close(fd);
+        return fail("it is larger than " + std::to_string(max_bytes) + " bytes");
+    }
+    std::string content;
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            return fail(std::strerror(error));
+        }
+        if (n == 0) {
+            break;
+        }
+        content.append(chunk, static_cast<std::size_t>(n));
+        if (content.size() > max_bytes) {
+            ::close(fd);
+            return fail("it is larger than " + std::to_string(max_bytes) + " bytes");
+        }
     }
     ::close(fd);
     return content;

@@ -13,6 +13,15 @@ namespace kovrin {
 std::optional<std::string> ReadWholeFile(const std::string& path,
                                          std::string* error_text = nullptr);
 
+// Whole content of a regular file of at most max_bytes. A symbolic link at
+// the path is not followed and a FIFO or device is not read (no blocking):
+// both give nullopt like a file that is too large or cannot be read.
+// error_text receives the reason; *missing is set when nothing exists at the
+// path.
+std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t max_bytes,
+                                           std::string* error_text = nullptr,
+                                           bool* missing = nullptr);
+
 // Replaces the file with the data so that a crash leaves either the old or the
 // new content, never a mix: the data goes to a temporary file in the same
 // folder, is flushed to disk, and is renamed over the target.

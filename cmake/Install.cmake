@@ -6,7 +6,14 @@
 # by app/ctl/CMakeLists.txt; tests/install checks the whole tree.
 set(KOVRIN_INSTALL_DIR lib/kovrin)
 
-set_target_properties(kovrin kovrinctl PROPERTIES INSTALL_RPATH "$ORIGIN")
+# The programs find the UI library beside themselves through $ORIGIN, in the
+# build tree as when installed: the library is built into bin/ too, and the
+# build uses the install run path. A build run path that install has to
+# rewrite is padded by CMake with empty entries, which the loader reads as
+# the current folder.
+set_target_properties(tessel PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+set_target_properties(kovrin kovrinctl PROPERTIES INSTALL_RPATH "$ORIGIN"
+                                                  BUILD_WITH_INSTALL_RPATH ON)
 install(TARGETS kovrin RUNTIME DESTINATION ${KOVRIN_INSTALL_DIR})
 install(TARGETS tessel LIBRARY DESTINATION ${KOVRIN_INSTALL_DIR})
 # What the build draws or copies beside the executables: fonts, the UI

@@ -152,16 +152,11 @@ MacroUploadResult UploadMacros(const CommandContext& context, const KeySelection
     MacroUploadResult result;
     std::vector<KeyAssignment> rows;
     context.database.LoadKeyAssignments(selection.profile, selection.fn_layer, rows);
-    const KeyboardLayout* layout = context.layout.get();
     DeviceManager::Exchange exchange = context.manager.BeginExchange();
     int number = 0;
 
     for (const KeyAssignment& row : rows) {
         if (row.macro_type != kTypeMacro) {
-            continue;
-        }
-        if (!KeyMapOffset(layout, row.key_code)) {
-            AddUnique(result.skipped_keys, row.key_code);
             continue;
         }
         int play_times = 0;
@@ -184,10 +179,6 @@ MacroUploadResult UploadMacros(const CommandContext& context, const KeySelection
 
     for (const KeyAssignment& row : rows) {
         if (row.macro_type != kTypeShortcut) {
-            continue;
-        }
-        if (!KeyMapOffset(layout, row.key_code)) {
-            AddUnique(result.skipped_keys, row.key_code);
             continue;
         }
         context.Pause(kMacroPause);
@@ -215,11 +206,7 @@ KeyMapSyncResult SyncKeyMap(const CommandContext& context, const KeySelection& s
     DeviceManager::Exchange exchange = context.manager.BeginExchange();
     result.upload = UploadMacros(context, selection);
     context.Pause(kKeyMapAfterMacrosPause);
-    const KeyMapBuild map = SendKeyMap(context, selection, result.upload.numbers);
-    result.skipped_keys = result.upload.skipped_keys;
-    for (int key : map.skipped_keys) {
-        AddUnique(result.skipped_keys, key);
-    }
+    result.skipped_keys = SendKeyMap(context, selection, result.upload.numbers).skipped_keys;
     return result;
 }
 

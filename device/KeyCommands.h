@@ -54,12 +54,12 @@ struct MacroUploadResult {
     MacroNumbers numbers;
     // A report failed after its retry: the macros after it were not sent.
     bool stopped = false;
-    // Macro and shortcut keys without a place in the key map: not uploaded.
-    std::vector<int> skipped_keys;
 };
 
 // Uploads the recorded macros (type 3) and then the shortcuts (type 7) of the
-// selection's layer, numbering them from 0.
+// selection's layer, numbering them from 0. Every one is uploaded and
+// counted, also for a key the key map has no place for (the key map then
+// leaves that key out).
 MacroUploadResult UploadMacros(const CommandContext& context, const KeySelection& selection);
 // Sends the key map of the selection's layer; results are ignored.
 KeyMapBuild SendKeyMap(const CommandContext& context, const KeySelection& selection,
@@ -67,7 +67,7 @@ KeyMapBuild SendKeyMap(const CommandContext& context, const KeySelection& select
 
 struct KeyMapSyncResult {
     MacroUploadResult upload;
-    std::vector<int> skipped_keys; // upload and key map together, each once
+    std::vector<int> skipped_keys; // keys with a function but no place in the key map
 };
 
 // The whole family A key sync: macro upload, 20 ms, key map, in one exchange.

@@ -162,15 +162,33 @@ void ReadKeyboard(XmlDocument& doc, KeyboardLayout& layout, std::vector<std::str
     doc.LeaveElement();
 }
 
+// The previous layout (or the defaults) with its firmware address cleared,
+// which every load does first, also one that fails.
+std::shared_ptr<const KeyboardLayout>
+WithoutFirmwareAddress(std::shared_ptr<const KeyboardLayout> previous) {
+    if (!previous) {
+        return std::make_shared<const KeyboardLayout>();
+    }
+    if (previous->firmware_url.empty()) {
+        return previous;
+    }
+    auto copy = std::make_shared<KeyboardLayout>(*previous);
+    copy->firmware_url.clear();
+    return copy;
+}
+
 } // namespace
 
 std::optional<MatrixCell> ParseRowCol(std::string_view text) {
-    if (text.size() < 3 || !IsDigit(text.front())) {
+    if (text.size() < 2 || !IsDigit(text.front())) {
         return std::nullopt;
     }
+    // The column is the last character of a three-character text and the
+    // last two otherwise; in a two-character text they include the row digit.
     const std::size_t column_digits = text.size() == 3 ? 1 : 2;
     const std::string_view column = text.substr(text.size() - column_digits);
-    const std::string_view separator = text.substr(1, text.size() - 1 - column_digits);
+    const std::string_view separator =
+        text.size() > 2 ? text.substr(1, text.size() - 1 - column_digits) : std::string_view();
     if (!std::all_of(column.begin(), column.end(), IsDigit) ||
         std::any_of(separator.begin(), separator.end(), IsDigit)) {
         return std::nullopt;
@@ -232,7 +250,7 @@ LayoutLoad LoadModelLayout(const std::string& layouts_folder, const ModelRecord&
     result.device_type = model.device_type;
     result.model_name = model.name;
     result.layout_name = model.layout_name;
-    result.layout = previous ? std::move(previous) : std::make_shared<const KeyboardLayout>();
+    result.layout = WithoutFirmwareAddress(std::move(previous));
 
     if (!IsSafeFolderName(model.layout_name)) {
         result.error = "layout name \"" + model.layout_name + "\" of model \"" + model.name +
@@ -256,7 +274,6 @@ LayoutLoad LoadModelLayout(const std::string& layouts_folder, const ModelRecord&
     layout->device_type = model.device_type;
     layout->model_name = model.name;
     layout->layout_name = model.layout_name;
-    layout->firmware_url.clear();
     ReadLayout(doc, *layout, result.warnings);
     result.layout = std::move(layout);
     result.loaded = true;
@@ -271,7 +288,7 @@ LayoutLoad LoadLayout(const std::string& layouts_folder, int device_type,
     }
     LayoutLoad result;
     result.device_type = device_type;
-    result.layout = previous ? std::move(previous) : std::make_shared<const KeyboardLayout>();
+    result.layout = WithoutFirmwareAddress(std::move(previous));
     result.error = "the catalogue has no model of device type " + std::to_string(device_type);
     return result;
 }
@@ -294,8 +311,9 @@ void SharedLayout::Set(std::shared_ptr<const KeyboardLayout> layout) {
 LayoutLoad SharedLayout::Reload(const std::string& layouts_folder, int device_type,
                                 const std::vector<ModelRecord>& models) {
     std::lock_guard reload(reload_mutex_);
-    LayoutLoad result = LoadLayout(layouts_folder, device_type, models, Get());
-    if (result.loaded) {
+    const std::shared_ptr<const KeyboardLayout> current = Get();
+    LayoutLoad result = LoadLayout(layouts_folder, device_type, models, current);
+    if (result.layout != current) {
         Set(result.layout);
     }
     return result;

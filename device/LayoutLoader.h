@@ -17,7 +17,8 @@ namespace kovrin {
 class XmlDocument;
 
 struct LayoutLoad {
-    // The new layout, or the previous one unchanged when loaded is false.
+    // The new layout; when loaded is false, the previous one with its
+    // firmware address cleared (the same object when it had none).
     std::shared_ptr<const KeyboardLayout> layout;
     bool loaded = false;
     std::string error;                 // why nothing was loaded
@@ -33,7 +34,8 @@ struct LayoutLoad {
 // Loads the layout of the first model of the device type from the folder
 // (ending in '/'), on top of previous (nullptr stands for a layout with the
 // defaults): elements missing from the file keep the previous values, the
-// keys and maps are always rebuilt, the firmware address is always cleared.
+// keys and maps are always rebuilt, the firmware address is always cleared,
+// also when the file cannot be loaded.
 LayoutLoad LoadLayout(const std::string& layouts_folder, int device_type,
                       const std::vector<ModelRecord>& models,
                       std::shared_ptr<const KeyboardLayout> previous);
@@ -53,8 +55,9 @@ struct MatrixCell {
 };
 
 // A key's row_col text: one row digit, a separator that holds no digit and
-// one or two column digits ("3_5", "3_12"). nullopt for anything else and for
-// cells outside the matrix.
+// one or two column digits ("3_5", "3_12"), or two digits read as the row
+// (the first) and the column (both: "05" is row 0, column 5). nullopt for
+// anything else, the empty text included, and for cells outside the matrix.
 std::optional<MatrixCell> ParseRowCol(std::string_view text);
 
 // A key's rect text: x#y#w#h (decimal, missing parts 0) as the rectangle
@@ -71,7 +74,8 @@ public:
     void Set(std::shared_ptr<const KeyboardLayout> layout);
 
     // LoadLayout on top of the current layout; publishes the result when it
-    // loaded. Reloads run one at a time.
+    // differs from the current one (also after a failed load that cleared the
+    // firmware address). Reloads run one at a time.
     LayoutLoad Reload(const std::string& layouts_folder, int device_type,
                       const std::vector<ModelRecord>& models);
 

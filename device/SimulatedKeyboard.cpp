@@ -241,6 +241,58 @@ std::uint16_t SimulatedKeyboard::FirmwareVersion() const {
 void SimulatedKeyboard::SetFirmwareVersion(std::uint16_t version) {
     std::lock_guard lock(mutex_);
     firmware_version_ = version;
+    NotifyMemoryChange();
+}
+
+SimulatedKeyboardMemory SimulatedKeyboard::Memory() const {
+    std::lock_guard lock(mutex_);
+    return MemoryLocked();
+}
+
+SimulatedKeyboardMemory SimulatedKeyboard::MemoryLocked() const {
+    SimulatedKeyboardMemory memory;
+    memory.key_map = key_map_;
+    memory.macros = macros_;
+    memory.light_a = light_a_;
+    memory.preset_a = preset_a_;
+    memory.key_colours = key_colours_;
+    memory.function_slots = function_slots_;
+    memory.macro_slots = macro_slots_;
+    memory.light_b = light_b_;
+    memory.firmware_version = firmware_version_;
+    return memory;
+}
+
+void SimulatedKeyboard::RestoreMemory(const SimulatedKeyboardMemory& memory) {
+    std::lock_guard lock(mutex_);
+    key_map_ = memory.key_map;
+    macros_ = memory.macros;
+    light_a_ = memory.light_a;
+    preset_a_ = memory.preset_a;
+    key_colours_ = memory.key_colours;
+    function_slots_ = memory.function_slots;
+    macro_slots_ = memory.macro_slots;
+    light_b_ = memory.light_b;
+    firmware_version_ = memory.firmware_version;
+    NotifyMemoryChange();
+}
+
+void SimulatedKeyboard::SetMemoryObserver(MemoryObserver observer) {
+    std::lock_guard lock(mutex_);
+    memory_observer_ = std::move(observer);
+    observed_memory_ = MemoryLocked();
+}
+
+void SimulatedKeyboard::NotifyMemoryChange() {
+    if (!memory_observer_) {
+        return;
+    }
+    SimulatedKeyboardMemory memory = MemoryLocked();
+    if (memory == observed_memory_) {
+        return;
+    }
+    observed_memory_ = std::move(memory);
+    memory_observer_(observed_memory_);
 }
 
 bool SimulatedKeyboard::Take(FaultCount& fault, int interface_number) {
@@ -349,6 +401,7 @@ int SimulatedKeyboard::OnWrite(int interface_number, std::span<const std::uint8_
     std::array<std::uint8_t, 65> r{};
     std::copy_n(report.begin(), std::min(report.size(), r.size()), r.begin());
     HandleWrite(interface_number, r);
+    NotifyMemoryChange();
     return static_cast<int>(report.size());
 }
 
@@ -388,6 +441,7 @@ int SimulatedKeyboard::OnSetFeature(int interface_number, std::span<const std::u
                      "feature report with report id " + std::to_string(r[0]));
     }
     HandleSet(interface_number, r);
+    NotifyMemoryChange();
     return static_cast<int>(report.size());
 }
 

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -112,6 +113,7 @@ struct FamilyAMacro {
     int declared_length = 0;        // sum of the chunks' declared lengths
     int chunks = 0;
     int PlayCount() const { return data.empty() ? 0 : data[0]; }
+    bool operator==(const FamilyAMacro&) const = default;
     int StepCount() const { return data.size() < 2 ? 0 : data[1]; }
     // Step i: usage and the two delay bytes.
     std::array<std::uint8_t, 3> Step(int i) const;
@@ -125,6 +127,7 @@ struct FamilyALight {
     int speed = 0;
     std::uint32_t colour = 0; // red in the low byte
     int brightness = 0;
+    bool operator==(const FamilyALight&) const = default;
 };
 
 struct FamilyAPreset {
@@ -132,11 +135,13 @@ struct FamilyAPreset {
     int brightness = 0;
     int speed = 0;
     int preset = 0;
+    bool operator==(const FamilyAPreset&) const = default;
 };
 
 struct FunctionSlot {
     int key_code = 0; // 0: free
     int function = 0;
+    bool operator==(const FunctionSlot&) const = default;
 };
 
 struct MacroSlot {
@@ -145,6 +150,7 @@ struct MacroSlot {
     std::array<std::uint8_t, 164> steps{}; // (usage, delay byte) pairs
     // Steps up to the first zero usage.
     std::vector<std::pair<std::uint8_t, std::uint8_t>> StepList() const;
+    bool operator==(const MacroSlot&) const = default;
 };
 
 // Family B light setting; for mode 4 the direction, speed and preset bytes
@@ -157,6 +163,26 @@ struct FamilyBLight {
     int speed = 0;
     int brightness = 0;
     int preset = 0;
+    bool operator==(const FamilyBLight&) const = default;
+};
+
+// What a keyboard keeps while it is unplugged: the family A key map,
+// macros and light, the family B slots (the slot table and the macro blocks)
+// and light, the key colours of both, and the firmware version.
+struct SimulatedKeyboardMemory {
+    static constexpr std::size_t kKeyMapSize = 360;
+    static constexpr std::size_t kColourTableSize = 600;
+
+    std::array<std::uint8_t, kKeyMapSize> key_map{};
+    std::map<int, FamilyAMacro> macros; // by macro number
+    FamilyALight light_a;
+    std::optional<FamilyAPreset> preset_a;
+    std::array<std::uint8_t, kColourTableSize> key_colours{};
+    std::array<FunctionSlot, 10> function_slots{};
+    std::array<MacroSlot, 13> macro_slots{};
+    std::optional<FamilyBLight> light_b;
+    std::uint16_t firmware_version = 0;
+    bool operator==(const SimulatedKeyboardMemory&) const = default;
 };
 
 struct MusicLevelReport {
@@ -167,8 +193,9 @@ struct MusicLevelReport {
 
 class SimulatedKeyboard {
 public:
-    static constexpr std::size_t kKeyMapSize = 360;
-    static constexpr std::size_t kColourTableSize = 600;
+    static constexpr std::size_t kKeyMapSize = SimulatedKeyboardMemory::kKeyMapSize;
+    static constexpr std::size_t kColourTableSize = SimulatedKeyboardMemory::kColourTableSize;
+    using MemoryObserver = std::function<void(const SimulatedKeyboardMemory&)>;
 
     SimulatedKeyboard(SimulatedKeyboardDescription board, Clock& clock);
     SimulatedKeyboard(const SimulatedKeyboard&) = delete;
@@ -219,6 +246,14 @@ public:
 
     std::uint16_t FirmwareVersion() const;
     void SetFirmwareVersion(std::uint16_t version);
+
+    // The memory as it is now.
+    SimulatedKeyboardMemory Memory() const;
+    // Replaces the memory, as a keyboard that kept it from an earlier run.
+    void RestoreMemory(const SimulatedKeyboardMemory& memory);
+    // Called after every call that changed the memory, with the keyboard's
+    // lock held (the observer must not call the keyboard); null: none.
+    void SetMemoryObserver(MemoryObserver observer);
 
     // Entry points of the simulated backend's handles.
     bool OnOpen(int interface_number, std::string* error);
@@ -283,6 +318,9 @@ private:
     void ResetFamilyB();
     void ResetFamilyA();
     std::array<std::uint8_t, 28> BuildSlotTable() const;
+    SimulatedKeyboardMemory MemoryLocked() const;
+    // Tells the observer when the memory differs from what it saw last.
+    void NotifyMemoryChange();
 
     const SimulatedKeyboardDescription board_;
     Clock& clock_;
@@ -329,6 +367,9 @@ private:
     std::vector<MusicLevelReport> music_levels_;
     std::uint16_t firmware_version_;
     std::array<std::uint8_t, 28> slot_table_extra_{};
+
+    MemoryObserver memory_observer_;
+    SimulatedKeyboardMemory observed_memory_;
 };
 
 } // namespace kovrin

@@ -98,7 +98,11 @@ void SimulatedKeyboard::HandleSet(int interface_number, std::span<const std::uin
     }
 
     if (command == 0xFB) {
-        CheckFamily(false, "slot-table query");
+        // The slot table is also read from the device types at the edges of
+        // family B that the prune covers.
+        if (!PrunesSlotTable(board_.device_type)) {
+            CheckFamily(false, "slot-table query");
+        }
         SequenceCheck(false, "slot-table query");
         if (r[2] != 0x01) {
             AddViolation(ViolationKind::kUnknownCommand, "slot-table query without 01");

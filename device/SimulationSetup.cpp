@@ -106,7 +106,22 @@ bool ConfigureDevices(DeviceManager& manager, const DeviceOptions& options,
         if (!board) {
             return false;
         }
+        const std::string model = board->model_name;
+        const int device_type = board->device_type;
+        const int mode = board->connection_mode;
         result.keyboard = std::make_shared<SimulatedKeyboard>(std::move(*board), clock);
+        if (!options.simulated_memory_folder.empty()) {
+            const auto path = KeyboardMemoryPath(options.simulated_memory_folder, model, mode);
+            if (path) {
+                result.memory_file =
+                    std::make_shared<KeyboardMemoryFile>(*path, device_type, mode, options.report);
+                KeepMemoryInFile(*result.keyboard, result.memory_file);
+            } else if (options.report) {
+                options.report(
+                    "the model name \"" + model +
+                    "\" cannot name a file; the simulated keyboard's memory is not kept");
+            }
+        }
         auto backend = std::make_shared<SimulatedHidBackend>();
         backend->Attach(result.keyboard);
         result.backend = std::move(backend);

@@ -8,7 +8,9 @@
 #include "device/DeviceManager.h"
 #include "device/SimulatedHidBackend.h"
 #include "device/SimulatedKeyboard.h"
+#include "device/SimulatedKeyboardFile.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,11 +48,19 @@ struct DeviceOptions {
     std::string layouts_folder; // the models' layout files, for --simulate
     // The machine's HID interfaces, used when simulate is empty.
     std::shared_ptr<HidBackend> hardware;
+    // Folder of the simulated keyboards' memory files (KeyboardMemoryPath):
+    // the simulated keyboard starts with what its file holds and keeps it
+    // up to date. Empty: it starts empty and forgets when the run ends.
+    std::string simulated_memory_folder;
+    // Told what goes wrong with that file (damaged, cannot be written).
+    std::function<void(const std::string&)> report;
 };
 
 struct DeviceSetup {
     std::shared_ptr<HidBackend> backend;
     std::shared_ptr<SimulatedKeyboard> keyboard; // null without --simulate
+    // The keyboard's memory file; null when its memory is not kept.
+    std::shared_ptr<KeyboardMemoryFile> memory_file;
 };
 
 // Builds the backend the options ask for (the hardware one when simulate is

@@ -126,7 +126,8 @@ public:
     void ReloadTexts();
     // The close button: exit, hide to the tray or minimise, by exit_mode.
     void CloseButton();
-    // Removes the tray icon and ends the process with the code.
+    // Removes the tray icon, checkpoints and closes the store and ends the
+    // process with the code.
     void QuitProgram(int code = 0);
     // Shows and raises the window (tray left click).
     void ShowFromTray();

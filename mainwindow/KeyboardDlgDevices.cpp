@@ -3,6 +3,7 @@
 // the device state the worker reports after each opening.
 
 #include "app/DeviceName.h"
+#include "app/DeviceTasks.h"
 #include "app/Language.h"
 #include "app/Paths.h"
 #include "device/DeviceTask.h"
@@ -26,11 +27,6 @@ namespace {
 bool Wireless(int connection_mode) {
     return connection_mode == 1 || connection_mode == 2;
 }
-
-// Page flags of a family B keyboard: the lighting page only over a
-// wireless link, every page over the cable.
-constexpr std::uint32_t kWirelessPageFlags = 0x44;
-constexpr std::uint32_t kCablePageFlags = 0x47;
 
 const char* ModeIconFor(int connection_mode) {
     switch (connection_mode) {
@@ -186,23 +182,23 @@ void KeyboardDlg::ShowDeviceState(const DiscoveryResult& discovery, const Device
                 model->layout_name != layout->layout_name) {
                 const LayoutLoad load = LoadModelLayout(LayoutsFolder(), *model, layout);
                 SwitchDatabase(load.model_name, load.device_type);
-                if (load.loaded) {
+                if (!load.loaded) {
+                    std::fprintf(stderr, "kovrin: %s\n", load.error.c_str());
+                }
+                // A failed load still clears the firmware address.
+                if (load.layout != layout) {
                     layout = load.layout;
                     changed = true;
-                } else {
-                    std::fprintf(stderr, "kovrin: %s\n", load.error.c_str());
                 }
             }
         }
-        if (FamilyOf(state.selected_type) == DeviceFamily::kB) {
-            const std::uint32_t flags =
-                Wireless(state.connection_mode) ? kWirelessPageFlags : kCablePageFlags;
-            if (layout->page_flags != flags) {
-                auto copy = std::make_shared<KeyboardLayout>(*layout);
-                copy->page_flags = flags;
-                layout = std::move(copy);
-                changed = true;
-            }
+        const std::uint32_t flags =
+            PageFlagsForKeyboard(layout->page_flags, state.selected_type, state.connection_mode);
+        if (layout->page_flags != flags) {
+            auto copy = std::make_shared<KeyboardLayout>(*layout);
+            copy->page_flags = flags;
+            layout = std::move(copy);
+            changed = true;
         }
         if (changed) {
             layout_.Set(layout);

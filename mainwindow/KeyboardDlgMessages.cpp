@@ -271,6 +271,9 @@ void KeyboardDlg::CloseButton() {
 
 void KeyboardDlg::QuitProgram(int code) {
     tray_.Remove();
+    // The process ends without destructors: the store leaves its file whole
+    // now (a task still running finds it closed).
+    database_.Close();
     if (options_.exit_process) {
         options_.exit_process(code);
     }

@@ -13,8 +13,9 @@ cleanup() {
 trap cleanup EXIT
 
 export HOME=$RUN/home XDG_CONFIG_HOME=$RUN/home/.config XDG_DATA_HOME=$RUN/home/.local/share
+export XDG_STATE_HOME=$RUN/home/.local/state
 export XDG_RUNTIME_DIR=$RUN/xdg
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_STATE_HOME"
 mkdir -m700 "$XDG_RUNTIME_DIR"
 
 Xvfb -screen 0 1920x1080x24 -nolisten tcp -noreset -displayfd 3 3>"$RUN/display" \

@@ -135,8 +135,7 @@ KeyboardDatabase& KeyboardDatabase::Instance() {
 }
 
 KeyboardDatabase::~KeyboardDatabase() {
-    Lock lock(mutex_);
-    db_.Close();
+    Close();
 }
 
 bool KeyboardDatabase::IsSafeModelName(std::string_view model) {
@@ -234,8 +233,16 @@ bool KeyboardDatabase::ApplySchema() {
     return transaction.Commit();
 }
 
+bool KeyboardDatabase::Checkpoint() {
+    Lock lock(mutex_);
+    return db_.IsOpen() && db_.CheckpointAll() == kSQLiteOk;
+}
+
 bool KeyboardDatabase::Close() {
     Lock lock(mutex_);
+    if (db_.IsOpen()) {
+        Checkpoint();
+    }
     if (!db_.Close()) {
         return false;
     }
@@ -323,6 +330,9 @@ bool KeyboardDatabase::RestoreDatabase(const std::string& data_folder, const std
         removed = FileIsIntact(*path) ? DeleteFile(data_folder, model) : MoveAside(*path);
     }
     const bool opened = Open(data_folder, model);
+    if (opened) {
+        Checkpoint();
+    }
     return removed && opened;
 }
 

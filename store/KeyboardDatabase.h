@@ -63,7 +63,12 @@ public:
     // Connects to path() (creating the file) and creates the missing tables
     // and indexes, all or nothing.
     bool CreateSchema();
-    // True when no connection remains.
+    // Copies what the write-ahead log holds into the file, so that the file
+    // alone holds every row; true when it all got there.
+    bool Checkpoint();
+    // Checkpoints, then ends the connection: the file alone holds every row
+    // (unless another process keeps reading it). True when no connection
+    // remains.
     bool Close();
     // Removes the model's file with its write-ahead log, shared-memory index
     // and journal. Refused (false) while a connection is open. True when no
@@ -175,7 +180,8 @@ public:
     // Removes every key assignment of the profile.
     bool RestoreProfileKeys(int profile);
     // Closes the store and starts the model's file anew, empty but for the
-    // tables. A file that is damaged or not a database is kept aside as
+    // tables, which the file alone holds afterwards. A file that is damaged or not a database is
+    // kept aside as
     // "<file>.corrupt-<UTC time>" instead of being removed. When the old file
     // cannot be removed the store reopens it and answers false.
     bool RestoreDatabase(const std::string& data_folder, const std::string& model);

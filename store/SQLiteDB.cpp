@@ -98,6 +98,13 @@ bool SQLiteDB::Close() {
     return true;
 }
 
+int SQLiteDB::CheckpointAll() {
+    if (db_ == nullptr) {
+        return SQLITE_MISUSE;
+    }
+    return sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+}
+
 int SQLiteDB::Exec(const char* sql) {
     if (db_ == nullptr || sql == nullptr) {
         return SQLITE_MISUSE;

@@ -46,6 +46,11 @@ public:
     bool Close();
     bool IsOpen() const { return db_ != nullptr; }
 
+    // Copies everything the write-ahead log holds into the database file and
+    // empties the log. SQLITE_OK when it is all in the file; SQLITE_BUSY when
+    // another connection's reader or writer kept part of it in the log.
+    int CheckpointAll();
+
     int Exec(const char* sql);
     // Finalises the statement's previous handle and prepares the text into
     // it. A negative length reads the text up to its terminating zero.

@@ -1,3 +1,4 @@
+#include "app/DeviceTasks.h"
 #include "app/Language.h"
 #include "app/Paths.h"
 #include "app/ProductConfig.h"
@@ -232,8 +233,13 @@ int RunSync(CtlContext& context) {
     selection.light.profile = selection.keys.profile;
     selection.light.mode = database.GetActiveLightMode(selection.light.profile);
 
+    // The pages the program would show for this keyboard and connection,
+    // which also decide what the full sync does.
+    auto used_layout = std::make_shared<KeyboardLayout>(*load.layout);
+    used_layout->page_flags =
+        PageFlagsForKeyboard(used_layout->page_flags, state.selected_type, state.connection_mode);
     SharedLayout layout;
-    layout.Set(load.layout);
+    layout.Set(used_layout);
     DeviceManager& manager = DeviceManager::Instance();
     CtlHost host(context.out, selection);
     Worker worker(manager, database, layout, host, modes, manager.GetClock());

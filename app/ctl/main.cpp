@@ -51,7 +51,12 @@ void PrintHelp(std::ostream& out) {
            "                     (same as the environment variable KOVRIN_PROGRAM_DIR)\n"
            "  --simulate MODEL[:MODE]\n"
            "                     talk to a simulated keyboard of that catalogue model, in\n"
-           "                     that mode (same as the environment variable KOVRIN_SIMULATE)\n"
+           "                     that mode (same as the environment variable KOVRIN_SIMULATE),\n"
+           "                     empty at the start and forgotten at the end\n"
+           "  --simulate-keep MODEL[:MODE]\n"
+           "                     the same with the keyboard the program's --simulate uses: it\n"
+           "                     starts with and keeps the memory in the program's file below\n"
+           "                     $XDG_STATE_HOME/kovrin/simulated/ (default ~/.local/state)\n"
            "  --trace FILE       append every report exchanged with a keyboard to FILE\n\n"
            "Commands:\n";
     for (const auto& c : kCommands) {
@@ -68,6 +73,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     kovrin::DeviceOptions devices;
     devices.simulate = kovrin::SimulateTextFromEnvironment();
+    bool keep = false;
     std::size_t i = 0;
     while (i < args.size() && args[i].starts_with("--")) {
         if (args[i] == "--help") {
@@ -83,8 +89,9 @@ int main(int argc, char** argv) {
             i += 2;
             continue;
         }
-        if (args[i] == "--simulate" && i + 1 < args.size()) {
+        if ((args[i] == "--simulate" || args[i] == "--simulate-keep") && i + 1 < args.size()) {
             devices.simulate = args[i + 1];
+            keep = args[i] == "--simulate-keep";
             i += 2;
             continue;
         }
@@ -103,6 +110,10 @@ int main(int argc, char** argv) {
     // The device name labels the settings and data folders, as in the program.
     kovrin::ReadDeviceNameFromConfig(kovrin::ConfigFilePath());
     devices.layouts_folder = kovrin::LayoutsFolder();
+    if (keep) {
+        devices.simulated_memory_folder = kovrin::SimulatedKeyboardsFolder();
+    }
+    devices.report = [](const std::string& text) { std::cerr << "kovrinctl: " << text << '\n'; };
     devices.hardware = kovrin::platform::CreateHidapiBackend();
     if (!devices.simulate.empty() || !devices.trace.empty()) {
         std::string error;

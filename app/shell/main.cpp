@@ -1,12 +1,16 @@
 // kovrin: the program. Start-up in its fixed order, then the main window
 // until it ends.
 //
-//   kovrin [--program-dir DIR] [--simulate MODEL[:MODE]] [--trace FILE]
+//   kovrin [--program-dir DIR] [--simulate MODEL[:MODE] | --simulate-fresh MODEL[:MODE]]
+//          [--trace FILE]
 //
 // With --simulate (or KOVRIN_SIMULATE) the program talks to a simulated
 // keyboard of that catalogue model instead of the machine's HID interfaces;
-// SIGUSR1 unplugs it and SIGUSR2 plugs it in again, reported to the program
-// as hot-plug reports a real keyboard.
+// the keyboard keeps its memory between runs in a file of its model and mode
+// below $XDG_STATE_HOME/kovrin/simulated/. --simulate-fresh starts from an
+// empty keyboard and keeps nothing. SIGUSR1 unplugs it and SIGUSR2 plugs it
+// in again, reported to the program as hot-plug reports a real keyboard. SIGTERM, SIGINT and SIGHUP
+// end the program as the quit request does.
 
 #include "app/DeviceName.h"
 #include "app/Language.h"
@@ -39,14 +43,22 @@ constexpr int kSignalPlug = SIGUSR2;
 void PrintUsage(std::FILE* out) {
     std::fprintf(out,
                  "usage: kovrin [--program-dir DIR] [--simulate MODEL[:MODE]] [--trace FILE]\n"
+                 "       kovrin [--program-dir DIR] --simulate-fresh MODEL[:MODE] [--trace FILE]\n"
                  "\n"
                  "  --program-dir DIR  read config.xml, layouts, languages and skins from DIR\n"
                  "                     (same as the environment variable KOVRIN_PROGRAM_DIR)\n"
                  "  --simulate MODEL[:MODE]\n"
                  "                     run against a simulated keyboard of that catalogue model\n"
                  "                     (same as KOVRIN_SIMULATE); SIGUSR1 unplugs it, SIGUSR2\n"
-                 "                     plugs it in again\n"
-                 "  --trace FILE       append every report exchanged with a keyboard to FILE\n");
+                 "                     plugs it in again. It keeps what it is sent between runs\n"
+                 "                     in $XDG_STATE_HOME/kovrin/simulated/ (default\n"
+                 "                     ~/.local/state), one file per model and mode\n"
+                 "  --simulate-fresh MODEL[:MODE]\n"
+                 "                     the same, starting from an empty keyboard that keeps\n"
+                 "                     nothing\n"
+                 "  --trace FILE       append every report exchanged with a keyboard to FILE\n"
+                 "\n"
+                 "SIGTERM, SIGINT and SIGHUP end the program as `kovrinctl quit-request` does.\n");
 }
 
 } // namespace
@@ -54,6 +66,7 @@ void PrintUsage(std::FILE* out) {
 int main(int argc, char** argv) {
     kovrin::DeviceOptions devices;
     devices.simulate = kovrin::SimulateTextFromEnvironment();
+    bool fresh = false;
     const std::vector<std::string> args(argv + 1, argv + argc);
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -64,8 +77,9 @@ int main(int argc, char** argv) {
         }
         if (a == "--program-dir" && has_value) {
             kovrin::SetProgramFolder(args[++i]);
-        } else if (a == "--simulate" && has_value) {
+        } else if ((a == "--simulate" || a == "--simulate-fresh") && has_value) {
             devices.simulate = args[++i];
+            fresh = a == "--simulate-fresh";
         } else if (a == "--trace" && has_value) {
             devices.trace = args[++i];
         } else {
@@ -96,6 +110,12 @@ int main(int argc, char** argv) {
 
     kovrin::DeviceSetup setup;
     devices.layouts_folder = kovrin::LayoutsFolder();
+    if (!fresh) {
+        devices.simulated_memory_folder = kovrin::SimulatedKeyboardsFolder();
+    }
+    devices.report = [](const std::string& text) {
+        std::fprintf(stderr, "kovrin: %s\n", text.c_str());
+    };
     devices.hardware = kovrin::platform::CreateHidapiBackend();
     if (!devices.simulate.empty() || !devices.trace.empty()) {
         std::string error;
@@ -108,8 +128,11 @@ int main(int argc, char** argv) {
     } else {
         kovrin::DeviceManager::Instance().SetBackend(devices.hardware);
     }
+    // Before any thread starts, so that every thread leaves these to the loop:
+    // the requests to end, which quit as the quit request does, and with a
+    // simulated keyboard its unplug and plug.
+    kovrin::platform::SignalWatch::Block({SIGTERM, SIGINT, SIGHUP});
     if (setup.keyboard) {
-        // Before any thread starts, so that every thread leaves these to the loop.
         kovrin::platform::SignalWatch::Block({kSignalUnplug, kSignalPlug});
     }
 
@@ -128,12 +151,17 @@ int main(int argc, char** argv) {
         };
         kovrin::KeyboardDlg dlg(std::move(options));
 
-        kovrin::platform::SignalWatch signals({kSignalUnplug, kSignalPlug});
+        kovrin::platform::SignalWatch signals(
+            {SIGTERM, SIGINT, SIGHUP, kSignalUnplug, kSignalPlug});
         std::uint64_t watch = 0;
-        if (setup.keyboard && signals.Fd() >= 0) {
+        if (signals.Fd() >= 0) {
             watch = Tessel::Manager::Loop()->WatchFd(signals.Fd(), [&signals, &dlg] {
                 for (int s : signals.Read()) {
-                    dlg.SimulatePlug(s == kSignalPlug);
+                    if (s == kSignalUnplug || s == kSignalPlug) {
+                        dlg.SimulatePlug(s == kSignalPlug);
+                    } else {
+                        dlg.QuitProgram(0);
+                    }
                 }
             });
         }

@@ -36,12 +36,24 @@ std::string ErrorText(hid_device* device, const char* fallback) {
     return text;
 }
 
-bool InitHidapi() {
-    static std::once_flag once;
-    static bool ok = false;
-    std::call_once(once, [] { ok = hid_init() == 0; });
-    return ok;
-}
+// hidapi started once it has succeeded; until then each use tries again.
+class LibraryStart {
+public:
+    explicit LibraryStart(std::function<int()> start) : start_(std::move(start)) {}
+
+    bool Ensure() {
+        std::lock_guard lock(mutex_);
+        if (!started_) {
+            started_ = start_() == 0;
+        }
+        return started_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::function<int()> start_;
+    bool started_ = false;
+};
 
 class HidapiDevice final : public HidDevice {
 public:
@@ -78,9 +90,12 @@ private:
 
 class HidapiBackend final : public HidBackend {
 public:
+    explicit HidapiBackend(std::function<int()> start_library)
+        : library_(std::move(start_library)) {}
+
     std::vector<HidInterfaceInfo> Enumerate() override {
         std::vector<HidInterfaceInfo> records;
-        if (!InitHidapi()) {
+        if (!library_.Ensure()) {
             return records;
         }
         hid_device_info* list = hid_enumerate(0, 0);
@@ -100,7 +115,7 @@ public:
     }
 
     std::unique_ptr<HidDevice> Open(const std::string& path, std::string* error) override {
-        if (!InitHidapi()) {
+        if (!library_.Ensure()) {
             if (error) {
                 *error = ErrorText(nullptr, "HID library not available");
             }
@@ -115,6 +130,9 @@ public:
         }
         return std::make_unique<HidapiDevice>(device);
     }
+
+private:
+    LibraryStart library_;
 };
 
 } // namespace
@@ -137,8 +155,11 @@ std::vector<HidInterfaceInfo> MergeRecordsByPath(std::vector<HidInterfaceInfo> r
     return merged;
 }
 
-std::unique_ptr<HidBackend> CreateHidapiBackend() {
-    return std::make_unique<HidapiBackend>();
+std::unique_ptr<HidBackend> CreateHidapiBackend(std::function<int()> start_library) {
+    if (!start_library) {
+        start_library = [] { return hid_init(); };
+    }
+    return std::make_unique<HidapiBackend>(std::move(start_library));
 }
 
 } // namespace kovrin::platform

@@ -28,11 +28,14 @@ TEST(Paths, UserFoldersFollowXdgAndTheDeviceName) {
     EXPECT_EQ(DataFolder(), folders.dir() / "data/Kovrin Files/");
     EXPECT_EQ(DatabaseFolder(), folders.dir() / "data/Kovrin Files/db/");
     EXPECT_EQ(ConfigFolder(), folders.dir() / "config/Kovrin/");
+    EXPECT_EQ(SimulatedKeyboardsFolder(), folders.dir() / "state/kovrin/simulated/");
     // Unset or relative XDG variables fall back to the defaults below HOME.
     ::setenv("XDG_DATA_HOME", "relative/path", 1);
     ::unsetenv("XDG_CONFIG_HOME");
+    ::unsetenv("XDG_STATE_HOME");
     EXPECT_EQ(DataFolder(), folders.dir() / "home/.local/share/Kovrin Files/");
     EXPECT_EQ(ConfigFolder(), folders.dir() / "home/.config/Kovrin/");
+    EXPECT_EQ(SimulatedKeyboardsFolder(), folders.dir() / "home/.local/state/kovrin/simulated/");
 }
 
 TEST(Paths, ProgramFolderOverrideThenEnvironmentThenExecutable) {

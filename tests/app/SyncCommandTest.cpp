@@ -24,9 +24,9 @@ protected:
     // Runs kovrinctl with the user folders inside the test's folder.
     CtlRun Kovrinctl(const std::string& arguments, const std::string& environment = "") {
         const std::string command = "HOME='" + dir / "home" + "' XDG_DATA_HOME='" + dir / "data" +
-                                    "' XDG_CONFIG_HOME='" + dir / "config" + "' " + environment +
-                                    " '" + KOVRIN_BUILD_PROGRAM_DIR + "/kovrinctl' " + arguments +
-                                    " 2>&1";
+                                    "' XDG_CONFIG_HOME='" + dir / "config" + "' XDG_STATE_HOME='" +
+                                    dir / "state" + "' " + environment + " '" +
+                                    KOVRIN_BUILD_PROGRAM_DIR + "/kovrinctl' " + arguments + " 2>&1";
         CtlRun run;
         FILE* pipe = ::popen(command.c_str(), "r");
         if (!pipe) {
@@ -126,6 +126,133 @@ TEST_F(SyncCommandTest, RestoreOnAWirelessKeyboardUsesTheLongFormsAndSendsTheSto
     EXPECT_EQ(trace[0].substr(0, 47), "cmd write 00 bb aa 99 88 aa aa aa aa aa aa 00 0");
     EXPECT_EQ(trace[1].substr(0, 35), "cmd write 00 bb aa 99 88 00 00 00 0");
     EXPECT_EQ(trace.back().substr(0, 27), "cmd write 00 bb aa 99 88 aa");
+}
+
+// The full sync follows the pages the program shows for the connection: over
+// the cable it prunes and writes the slots, over a wireless link (0x44) it
+// sends the light alone and leaves the stored assignments as they are.
+TEST_F(SyncCommandTest, AllDoesWhatTheProgramDoesForTheConnection) {
+    struct Case {
+        const char* keyboard;
+        std::vector<std::string> trace; // commands, without the replies
+        const char* out;
+        std::size_t assignments_left;
+    };
+    const Case cases[] = {
+        {"Kovrin Bolt 87 Air:1",
+         {"cmd write 00 bb aa 99 88 aa"},
+         "Kovrin Bolt 87 Air, device type 202, connection mode 1, profile 1, layer 0\n"
+         "sync all: done\nsync light: done\n",
+         2},
+        {"Kovrin Bolt 87 Air:2",
+         {"cmd write 00 bb aa 99 88 aa"},
+         "Kovrin Bolt 87 Air, device type 202, connection mode 2, profile 1, layer 0\n"
+         "sync all: done\nsync light: done\n",
+         2},
+        // The cable: the empty slot table prunes both keys before the slot sync.
+        {"Kovrin Bolt 87 Air:0",
+         {"cmd set 07 fb", "cmd set 07 fb", "cmd set 07 f7"},
+         "Kovrin Bolt 87 Air, device type 202, connection mode 0, profile 1, layer 0\n"
+         "sync all: done\nsync keys: done\nsync light: done\n",
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keyboard);
+        const std::string data = DatabaseFolderOf("Kovrin Bolt 87 Air");
+        {
+            KeyboardDatabase database;
+            ASSERT_TRUE(database.Open(data, "Kovrin Bolt 87 Air"));
+            database.DeleteProfileKeys(1);
+            std::vector<ProfileRow> profiles;
+            if (database.LoadProfiles(profiles) == 0) {
+                ProfileRow profile;
+                profile.name = "Mine";
+                ASSERT_EQ(database.AddProfile(profile), 1);
+                database.SetActiveProfile(1);
+            }
+            for (const auto& [key, value] : {std::pair{0x04, 0xE9}, std::pair{0x2C, 0x29}}) {
+                KeyAssignment a;
+                a.profile = 1;
+                a.key_code = key;
+                a.macro_type = 2;
+                a.macro_value = value;
+                ASSERT_GT(database.SaveKeyAssignment(a), 0);
+            }
+        }
+        std::remove((dir / "trace.txt").c_str());
+        const CtlRun run = Kovrinctl(std::string("--simulate '") + c.keyboard + "' --trace '" +
+                                     dir / "trace.txt" + "' sync all");
+        ASSERT_EQ(run.status, 0) << run.out;
+        EXPECT_EQ(run.out, c.out);
+        std::vector<std::string> commands;
+        for (const std::string& line : Trace()) {
+            if (line.starts_with("cmd set") || line.starts_with("cmd write")) {
+                commands.push_back(line.substr(0, line.starts_with("cmd set") ? 13 : 27));
+            }
+        }
+        EXPECT_EQ(commands, c.trace);
+        KeyboardDatabase database;
+        ASSERT_TRUE(database.Open(data, "Kovrin Bolt 87 Air"));
+        std::vector<KeyAssignment> rows;
+        database.LoadKeyAssignments(1, 0, rows);
+        EXPECT_EQ(rows.size(), c.assignments_left);
+    }
+}
+
+// --simulate-keep uses the keyboard the program's --simulate uses: what one
+// run sends is there at the next, so the full sync's prune keeps the
+// assignments the keyboard holds. --simulate starts from an empty keyboard
+// every time, whose empty slot table prunes them all.
+TEST_F(SyncCommandTest, KeptKeyboardHoldsWhatTheLastRunSent) {
+    const std::string data = DatabaseFolderOf("Kovrin Bolt 104");
+    const auto assignments = [&] {
+        KeyboardDatabase database;
+        EXPECT_TRUE(database.Open(data, "Kovrin Bolt 104"));
+        std::vector<KeyAssignment> rows;
+        database.LoadKeyAssignments(1, 0, rows);
+        std::vector<int> keys;
+        for (const KeyAssignment& row : rows) {
+            keys.push_back(row.key_code);
+        }
+        return keys;
+    };
+    {
+        KeyboardDatabase database;
+        ASSERT_TRUE(database.Open(data, "Kovrin Bolt 104"));
+        ProfileRow profile;
+        profile.name = "Mine";
+        ASSERT_EQ(database.AddProfile(profile), 1);
+        database.SetActiveProfile(1);
+        for (const auto& [key, value] : {std::pair{0x04, 0xE9}, std::pair{0x2C, 0x29}}) {
+            KeyAssignment a;
+            a.profile = 1;
+            a.key_code = key;
+            a.macro_type = 2;
+            a.macro_value = value;
+            ASSERT_GT(database.SaveKeyAssignment(a), 0);
+        }
+    }
+    const std::string file = dir / "state/kovrin/simulated/Kovrin Bolt 104 mode 0.keyboard";
+    ASSERT_EQ(Kovrinctl("--simulate-keep 'Kovrin Bolt 104' sync keys").status, 0);
+    const std::string kept = test::ReadBytes(file);
+    EXPECT_NE(kept.find("\nfunction_slot 1 4 233\n"), std::string::npos) << kept;
+    EXPECT_NE(kept.find("\nfunction_slot 2 44 41\n"), std::string::npos) << kept;
+
+    const CtlRun run =
+        Kovrinctl("--simulate-keep 'Kovrin Bolt 104' --trace '" + dir / "trace.txt" + "' sync all");
+    ASSERT_EQ(run.status, 0) << run.out;
+    const std::vector<std::string> trace = Trace();
+    ASSERT_GE(trace.size(), 5u);
+    // The prune's read finds both keys in function slots 1 and 2 (bytes 14, 15).
+    EXPECT_EQ(trace[0], "cmd set 07 fb 01 00 00 00 00 00");
+    EXPECT_EQ(trace[3], "cmd get 07 04 2c 00 00 00 00 00");
+    EXPECT_EQ(assignments(), (std::vector<int>{0x04, 0x2C}));
+
+    const std::string after_sync = test::ReadBytes(file);
+    ASSERT_EQ(Kovrinctl("--simulate 'Kovrin Bolt 104' sync all").status, 0);
+    EXPECT_TRUE(assignments().empty());
+    // That run left the kept keyboard as it was.
+    EXPECT_EQ(test::ReadBytes(file), after_sync);
 }
 
 TEST_F(SyncCommandTest, AllOnFamilyASendsKeyMapAndLight) {

@@ -158,6 +158,74 @@ TEST(WorkerTest, RestoreResetsAndReloadsByFamilyAndConnection) {
     }
 }
 
+TEST(WorkerTest, PageFlagsForKeyboardByFamilyAndConnection) {
+    struct Case {
+        int device_type;
+        int mode;
+        std::uint32_t flags;
+    };
+    // The layout's own flags are 0x43 throughout.
+    const Case cases[] = {
+        {110, 0, 0x43}, {110, 1, 0x43}, {200, 2, 0x43},  {201, 0, 0x47}, {201, 1, 0x44},
+        {202, 2, 0x44}, {299, 0, 0x47}, {299, -1, 0x47}, {300, 1, 0x43}, {301, 0, 0x43},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.device_type) + " mode " + std::to_string(c.mode));
+        EXPECT_EQ(PageFlagsForKeyboard(0x43, c.device_type, c.mode), c.flags);
+    }
+}
+
+// The full sync prunes for device types 200 to 300, both included: it reads
+// the slot table and deletes the layer's assignments of keys it does not
+// hold. Outside that range nothing is read and nothing deleted.
+TEST(WorkerTest, FullSyncPrunesDeviceTypes200To300) {
+    struct Case {
+        int device_type;
+        bool prunes;
+    };
+    const Case cases[] = {{199, false}, {200, true}, {201, true},
+                          {299, true},  {300, true}, {301, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device_type);
+        WorkerRig rig(c.device_type);
+        // Key 0x04 sits in function slot 1 of the keyboard; 0x05 in none.
+        std::array<std::uint8_t, 28> table{};
+        table[14] = 0x04;
+        rig.ReplaceKeyboard(table);
+        rig.Start();
+        rig.AddAssignment(0x04, kTypeKeyFunction, 0x29);
+        rig.AddAssignment(0x05, kTypeKeyFunction, 0x2A);
+        rig.worker->Queue(TASK_SYNC_ALL);
+        rig.Drain();
+
+        std::vector<std::vector<std::uint8_t>> exchanged;
+        for (const RecordedReport& r : rig.keyboard->Reports()) {
+            exchanged.push_back(r.bytes);
+        }
+        std::vector<int> kept;
+        std::vector<KeyAssignment> rows;
+        rig.database.LoadKeyAssignments(1, 0, rows);
+        for (const KeyAssignment& row : rows) {
+            kept.push_back(row.key_code);
+        }
+        if (c.prunes) {
+            using Bytes = std::vector<std::uint8_t>;
+            EXPECT_EQ(exchanged, (std::vector<Bytes>{{7, 0xFB, 1, 0, 0, 0, 0, 0},
+                                                     {7, 0, 0, 0, 0, 0, 0, 0},
+                                                     {7, 0, 0, 0, 0, 0, 0, 0},
+                                                     {7, 0x04, 0, 0, 0, 0, 0, 0},
+                                                     {7, 0, 0, 0, 0, 0, 0, 0}}));
+            EXPECT_EQ(kept, (std::vector<int>{0x04}));
+        } else {
+            EXPECT_TRUE(exchanged.empty());
+            EXPECT_EQ(kept, (std::vector<int>{0x04, 0x05}));
+        }
+        EXPECT_EQ(rig.host.Events(),
+                  (Events{"disable", "macros", "profiles", "lighting", "music", "enable"}));
+        rig.ExpectNoViolations();
+    }
+}
+
 TEST(WorkerTest, FamilyALightSendsTheModeOnceAfterEachRequest) {
     WorkerRig rig(110);
     rig.Start();

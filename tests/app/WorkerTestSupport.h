@@ -128,6 +128,14 @@ public:
     }
     ~WorkerRig() { worker->Stop(); }
 
+    // Puts a keyboard that holds the slot table from power-on in place of the
+    // attached one.
+    void ReplaceKeyboard(const std::array<std::uint8_t, 28>& slot_table) {
+        backend->Detach(keyboard);
+        board.slot_table = slot_table;
+        keyboard = std::make_shared<SimulatedKeyboard>(board, clock);
+        backend->Attach(keyboard);
+    }
     // Runs cycles on this thread until the queue is empty (at most `limit`).
     void Drain(int limit = 1000) {
         for (int i = 0; i < limit && !worker->Tasks().Empty(); ++i) {

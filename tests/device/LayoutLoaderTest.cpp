@@ -214,11 +214,13 @@ TEST(LayoutLoader, RowColTexts) {
     } cases[] = {
         {"0_0", MatrixCell{0, 0}},  {"3_5", MatrixCell{3, 5}},   {"3_12", MatrixCell{3, 12}},
         {"3,05", MatrixCell{3, 5}}, {"7_31", MatrixCell{7, 31}}, {"3__12", MatrixCell{3, 12}},
-        {"", std::nullopt},         {"3", std::nullopt},         {"35", std::nullopt},
-        {"8_0", std::nullopt},      {"9_9", std::nullopt},       {"0_32", std::nullopt},
-        {"0_99", std::nullopt},     {"3_-5", std::nullopt},      {"-_5", std::nullopt},
-        {"x_5", std::nullopt},      {"3_5x", std::nullopt},      {"3125", std::nullopt},
-        {"10_5", std::nullopt},     {"3_ 5", std::nullopt},
+        {"05", MatrixCell{0, 5}},   {"00", MatrixCell{0, 0}},    {"12", MatrixCell{1, 12}},
+        {"0_", std::nullopt},       {"_5", std::nullopt},        {"", std::nullopt},
+        {"3", std::nullopt},        {"35", std::nullopt},        {"8_0", std::nullopt},
+        {"9_9", std::nullopt},      {"0_32", std::nullopt},      {"0_99", std::nullopt},
+        {"3_-5", std::nullopt},     {"-_5", std::nullopt},       {"x_5", std::nullopt},
+        {"3_5x", std::nullopt},     {"3125", std::nullopt},      {"10_5", std::nullopt},
+        {"3_ 5", std::nullopt},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ParseRowCol(c.text), c.cell) << '"' << c.text << '"';
@@ -401,10 +403,23 @@ TEST(LayoutLoader, AFailedLoadLeavesThePreviousLayout) {
                  {203, "Broken", "not well-formed"},
                  {204, "WrongRoot", "no device.info root"},
                  {299, "", "no model of device type 299"}};
+    ASSERT_EQ(good.layout->firmware_url, "https://updates.vendor.example/fw/");
     for (const auto& c : cases) {
         const LayoutLoad load = LoadLayout(folder.Layouts(), c.device_type, models, good.layout);
         EXPECT_FALSE(load.loaded) << c.device_type;
-        EXPECT_EQ(load.layout, good.layout) << c.device_type;
+        // Everything stays but the firmware address, which every load clears first.
+        EXPECT_EQ(load.layout->firmware_url, "") << c.device_type;
+        EXPECT_EQ(load.layout->firmware_version, "105");
+        EXPECT_EQ(load.layout->firmware_file, "tool");
+        EXPECT_EQ(load.layout->model_name, good.layout->model_name);
+        EXPECT_EQ(load.layout->page_flags, good.layout->page_flags);
+        EXPECT_EQ(load.layout->keys.size(), good.layout->keys.size());
+        EXPECT_EQ(load.layout->key_index_map, good.layout->key_index_map);
+        EXPECT_EQ(load.layout->light_modes.size(), good.layout->light_modes.size());
+        EXPECT_EQ(good.layout->firmware_url, "https://updates.vendor.example/fw/");
+        // Without an address to clear the previous layout comes back as it was.
+        const LayoutLoad again = LoadLayout(folder.Layouts(), c.device_type, models, load.layout);
+        EXPECT_EQ(again.layout, load.layout) << c.device_type;
         EXPECT_NE(load.error.find(c.error), std::string::npos) << load.error;
         // The model is chosen all the same; the caller switches its database.
         EXPECT_EQ(load.device_type, c.device_type);

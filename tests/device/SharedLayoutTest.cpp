@@ -104,3 +104,28 @@ TEST(SharedLayout, FailedReloadKeepsThePublishedLayout) {
     shared.Set(nullptr);
     EXPECT_EQ(shared.Get(), before);
 }
+
+TEST(SharedLayout, FailedReloadClearsThePublishedFirmwareAddress) {
+    TempProgramFolder folder;
+    folder.WriteLayout("small", std::string(kXmlHeader) +
+                                    "<device.info>\r\n<firmware version=\"105\" file=\"tool\" "
+                                    "url=\"https://updates.vendor.example/fw/\"/>\r\n"
+                                    "</device.info>\r\n");
+    std::vector<ModelRecord> models(2);
+    models[0].name = "Small";
+    models[0].device_type = 201;
+    models[0].layout_name = "small";
+    models[1].name = "Gone";
+    models[1].device_type = 202;
+    models[1].layout_name = "gone";
+
+    SharedLayout shared;
+    ASSERT_TRUE(shared.Reload(folder.Layouts(), 201, models).loaded);
+    ASSERT_EQ(shared.Get()->firmware_url, "https://updates.vendor.example/fw/");
+    const LayoutLoad failed = shared.Reload(folder.Layouts(), 202, models);
+    EXPECT_FALSE(failed.loaded);
+    EXPECT_EQ(shared.Get(), failed.layout);
+    EXPECT_EQ(shared.Get()->firmware_url, "");
+    EXPECT_EQ(shared.Get()->firmware_version, "105");
+    EXPECT_EQ(shared.Get()->model_name, "Small");
+}

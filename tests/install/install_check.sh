@@ -44,7 +44,12 @@ for exe in kovrin kovrinctl; do
   if readelf -d "$LIB/$exe" | grep -E "R(UN)?PATH" | grep -q "$BUILD"; then
     fail "$exe keeps a run path into the build tree"
   fi
+  runpath=$(readelf -d "$LIB/$exe" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]$/\1/p')
+  [ "$runpath" = '$ORIGIN' ] || fail "$exe has the run path [$runpath], not [\$ORIGIN]"
 done
+# No installed executable or library looks for libraries relative to the
+# current folder.
+bash "$(dirname "$0")/runpath_check.sh" "$P" || fail "an installed file has an unsafe run path"
 ls "$LIB"/libtessel.so* >/dev/null 2>&1 || fail "libtessel is not installed in $LIB"
 
 # Every data file the build lays out beside its executables, byte for byte

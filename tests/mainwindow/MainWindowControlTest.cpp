@@ -31,8 +31,11 @@ TEST_F(MainWindowControlTest, QuitRequestEndsOnlyWithItsCode) {
         EXPECT_EQ(dlg->SendMessageW(WM_QUIT_REQUEST, 0, l), 0);
     }
     EXPECT_TRUE(exits.empty());
+    ASSERT_TRUE(database.IsOpen());
     EXPECT_EQ(dlg->SendMessageW(WM_QUIT_REQUEST, 0, kQuitRequestCode), 0);
     EXPECT_EQ(exits, std::vector<int>{0});
+    // The store was closed, its file whole, before the process ended.
+    EXPECT_EQ(store_open_at_exit, std::vector<bool>{false});
     // Other processes may send it.
     EXPECT_TRUE(dlg->AcceptsForeignMessage(WM_QUIT_REQUEST));
 }
@@ -41,8 +44,10 @@ TEST_F(MainWindowControlTest, TrayMenuExitEndsTheProgram) {
     Open();
     dlg->SendMessageW(WM_COMMAND, 0, 12345);
     EXPECT_TRUE(exits.empty());
+    ASSERT_TRUE(database.IsOpen());
     dlg->SendMessageW(WM_COMMAND, 0, ID_TRAY_EXIT);
     EXPECT_EQ(exits, std::vector<int>{0});
+    EXPECT_EQ(store_open_at_exit, std::vector<bool>{false});
 }
 
 TEST_F(MainWindowControlTest, TrayMenuOffersItsTwoCommandsAndPostsTheChoice) {
@@ -89,8 +94,11 @@ TEST_F(MainWindowControlTest, CloseButtonFollowsTheCloseBehaviour) {
         RegReadInt("exit_mode");
         ASSERT_TRUE(RegWriteString("exit_mode", c.exit_mode));
         Open();
+        store_open_at_exit.clear();
+        ASSERT_TRUE(database.IsOpen());
         ClickControl(dlg->close_button);
         EXPECT_EQ(exits, c.quits ? std::vector<int>{0} : std::vector<int>{});
+        EXPECT_EQ(store_open_at_exit, c.quits ? std::vector<bool>{false} : std::vector<bool>{});
         if (!c.quits) {
             EXPECT_TRUE(dlg->IsIconic());
             EXPECT_FALSE(dlg->GetTray().Shown());

@@ -61,7 +61,10 @@ protected:
             return std::unique_ptr<HotplugMonitor>();
         };
         options.simulated = keyboard;
-        options.exit_process = [this](int code) { exits.push_back(code); };
+        options.exit_process = [this](int code) {
+            exits.push_back(code);
+            store_open_at_exit.push_back(database.IsOpen());
+        };
         options.open_url = [this](const std::string& url) {
             opened.push_back(url);
             return true;
@@ -96,6 +99,7 @@ protected:
     DeviceSetup setup;
     std::shared_ptr<SimulatedKeyboard> keyboard;
     std::vector<int> exits;
+    std::vector<bool> store_open_at_exit; // one per exit
     std::vector<std::string> opened;
     HotplugMonitor::Callback hotplug;
     std::unique_ptr<KeyboardDlg> dlg;

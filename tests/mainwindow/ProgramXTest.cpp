@@ -4,6 +4,7 @@
 // report trace, signals, a second copy, kovrinctl and a test tray watcher.
 
 #include "platform/instance/InstanceWindow.h"
+#include "store/KeyboardDatabase.h"
 #include "tests/platform/FakeTrayHosts.h"
 #include "tests/platform/ShellTestSupport.h"
 #include "tests/platform/XScreen.h"
@@ -16,12 +17,14 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <cairo.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -346,6 +349,144 @@ TEST_F(ProgramXTest, SimulatedKeyboardIsSyncedAtStartAndFollowsUnplugAndReplug) 
     const auto status = program->Wait(10000);
     ASSERT_TRUE(status);
     EXPECT_EQ(*status, 0);
+}
+
+// Rows per table of an SQLite file; empty when it cannot be read.
+std::map<std::string, int> RowsPerTable(const std::string& path, bool read_only) {
+    std::map<std::string, int> rows;
+    sqlite3* db = nullptr;
+    const int flags = read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) == SQLITE_OK) {
+        std::vector<std::string> tables;
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &stmt,
+                               nullptr) == SQLITE_OK) {
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+            }
+        }
+        sqlite3_finalize(stmt);
+        for (const std::string& table : tables) {
+            stmt = nullptr;
+            const std::string sql = "SELECT count(*) FROM \"" + table + "\"";
+            if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
+                sqlite3_step(stmt) == SQLITE_ROW) {
+                rows[table] = sqlite3_column_int(stmt, 0);
+            }
+            sqlite3_finalize(stmt);
+        }
+    }
+    sqlite3_close_v2(db);
+    return rows;
+}
+
+// After the program ends by the quit request or by SIGTERM, the database
+// file alone (copied without its -wal and -shm, opened read-only) holds
+// every row: here the rows kovrinctl wrote while the program had the file
+// open, which stay in the log until the program folds it in.
+TEST_F(ProgramXTest, DatabaseFileAloneHoldsEveryRowAfterTheProgramEnds) {
+    const struct {
+        const char* how;
+        bool by_signal;
+    } cases[] = {{"quit request", false}, {"SIGTERM", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        ProgramFolder folder(UniqueName("Kovrin Store"));
+        ASSERT_TRUE(folder.Ok());
+        auto program = Start(folder);
+        ASSERT_NE(MainWindow(folder.Name()), 0u);
+        const fs::path db = fs::path(user_.dir().path()) / "data" / (folder.Name() + " Files") /
+                            "db" / "Kovrin Bolt 104_data_v1.db";
+        ASSERT_TRUE(WaitFor(10000, [&] { return fs::exists(db); })) << db;
+
+        // A fresh store gets its profiles, configuration and light rows.
+        Child ctl({KOVRINCTL_PATH, "--program-dir", folder.Path(), "--simulate", "Kovrin Bolt 104",
+                   "sync", "light"});
+        ASSERT_EQ(ctl.Wait(20000), std::optional<int>(0));
+        const auto written = RowsPerTable(db.string(), true);
+        ASSERT_FALSE(written.empty());
+        EXPECT_EQ(written.at("t_profile_data"), 3);
+        EXPECT_GT(written.at("t_configdata"), 0);
+        EXPECT_GT(written.at("t_light_data"), 0);
+
+        if (c.by_signal) {
+            program->Kill(SIGTERM);
+        } else {
+            EXPECT_EQ(Quit(folder, 610), 0);
+        }
+        ASSERT_EQ(program->Wait(10000), std::optional<int>(0));
+
+        TempDir alone;
+        fs::copy_file(db, alone / "copy.db");
+        EXPECT_EQ(RowsPerTable(alone / "copy.db", true), written);
+        EXPECT_FALSE(fs::exists(db.string() + "-wal") && fs::file_size(db.string() + "-wal") > 0)
+            << "the log still holds rows";
+    }
+}
+
+// The program's simulated keyboard keeps what it was sent between runs (here
+// prepared by kovrinctl --simulate-keep): the full sync at start finds the
+// stored assignments on it and keeps them. --simulate-fresh starts from an
+// empty keyboard, as a reset one, whose prune deletes them.
+TEST_F(ProgramXTest, SimulatedKeyboardKeepsItsMemoryBetweenRuns) {
+    ProgramFolder folder(UniqueName("Kovrin Kept"));
+    ASSERT_TRUE(folder.Ok());
+    const fs::path data = fs::path(user_.dir().path()) / "data" / (folder.Name() + " Files");
+    const fs::path db = data / "db" / "Kovrin Bolt 104_data_v1.db";
+    const auto assignments = [&] {
+        const auto rows = RowsPerTable(db.string(), true);
+        return rows.count("t_key_macro_data") != 0 ? rows.at("t_key_macro_data") : -1;
+    };
+    {
+        fs::create_directories(data / "db");
+        kovrin::KeyboardDatabase database;
+        ASSERT_TRUE(database.Open(data.string() + "/", "Kovrin Bolt 104"));
+        kovrin::ProfileRow profile;
+        profile.name = "Mine";
+        ASSERT_EQ(database.AddProfile(profile), 1);
+        database.SetActiveProfile(1);
+        for (const auto& [key, value] : {std::pair{0x04, 0xE9}, std::pair{0x2C, 0x29}}) {
+            kovrin::KeyAssignment a;
+            a.profile = 1;
+            a.key_code = key;
+            a.macro_type = 2;
+            a.macro_value = value;
+            ASSERT_GT(database.SaveKeyAssignment(a), 0);
+        }
+    }
+    Child prepare({KOVRINCTL_PATH, "--program-dir", folder.Path(), "--simulate-keep",
+                   "Kovrin Bolt 104", "sync", "keys"});
+    ASSERT_EQ(prepare.Wait(20000), std::optional<int>(0));
+
+    const struct {
+        const char* option;
+        const char* slot_reply; // the third of the four slot-table replies
+        int assignments_left;
+    } runs[] = {{"--simulate", "cmd get 07 04 2c 00", 2},
+                {"--simulate-fresh", "cmd get 07 00 00 00", 0}};
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.option);
+        TempDir logs;
+        const std::string trace = logs / "trace.txt";
+        auto program = Start(folder, {r.option, "Kovrin Bolt 104", "--trace", trace});
+        ASSERT_NE(MainWindow(folder.Name()), 0u);
+        // The full sync's prune: the slot-table query and its four replies.
+        ASSERT_TRUE(WaitFor(10000, [&] {
+            const std::string t = ReadBytes(trace);
+            const auto query = t.find("cmd set 07 fb 01");
+            std::size_t gets = 0;
+            for (auto at = t.find("cmd get", query);
+                 query != std::string::npos && at != std::string::npos;
+                 at = t.find("cmd get", at + 1)) {
+                ++gets;
+            }
+            return gets >= 4 && assignments() == r.assignments_left;
+        })) << ReadBytes(trace);
+        EXPECT_NE(ReadBytes(trace).find(r.slot_reply), std::string::npos) << ReadBytes(trace);
+        EXPECT_EQ(Quit(folder, 610), 0);
+        ASSERT_EQ(program->Wait(10000), std::optional<int>(0));
+        EXPECT_EQ(assignments(), r.assignments_left);
+    }
 }
 
 TEST_F(ProgramXTest, SecondStartRaisesTheFirstWindowAndEnds) {

@@ -386,6 +386,86 @@ TEST_F(StoreFile, CloseEndsTheConnection) {
     EXPECT_TRUE(store.Close());
 }
 
+// What the database file holds when it is copied without its -wal and -shm
+// and the copy is opened read-only: the tables and the profiles' names.
+struct FileAlone {
+    int tables = -1;
+    std::vector<std::string> profiles;
+};
+
+FileAlone ReadFileAlone(const std::string& file) {
+    TempDataFolder copy;
+    const std::string alone = copy.path() + "alone.db";
+    std::filesystem::copy_file(file, alone);
+    FileAlone result;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(alone.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table'", -1,
+                               &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW) {
+            result.tables = sqlite3_column_int(stmt, 0);
+        }
+        sqlite3_finalize(stmt);
+        stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT name FROM t_profile_data ORDER BY profile", -1, &stmt,
+                               nullptr) == SQLITE_OK) {
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                result.profiles.emplace_back(
+                    reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+            }
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close_v2(db);
+    return result;
+}
+
+// Closing, switching to another model and starting anew leave the file
+// alone holding every row, even while another process (kovrinctl, a backup
+// tool) has the file open and so keeps SQLite from folding the log in on
+// its own.
+TEST_F(StoreFile, FileAloneHoldsEveryRowAfterCloseSwitchAndRestore) {
+    struct Case {
+        const char* what;
+        std::function<bool(KeyboardDatabase&, const TempDataFolder&)> act;
+        std::vector<std::string> profiles;
+    };
+    const Case cases[] = {
+        {"close",
+         [](KeyboardDatabase& s, const TempDataFolder&) { return s.Close(); },
+         {"a", "b", "c"}},
+        {"model switch",
+         [](KeyboardDatabase& s, const TempDataFolder& f) { return s.Open(f.path(), "Other"); },
+         {"a", "b", "c"}},
+        {"restore",
+         [](KeyboardDatabase& s, const TempDataFolder& f) {
+             return s.RestoreDatabase(f.path(), "Model");
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(store.Open(folder.path(), "Model"));
+        for (const char* name : {"a", "b", "c"}) {
+            ASSERT_GT(store.AddProfile({.name = name}), 0);
+        }
+        {
+            RawDb other(File());
+            EXPECT_EQ(other.Value("SELECT count(*) FROM t_profile_data"), "3");
+            EXPECT_TRUE(c.act(store, folder));
+            const FileAlone alone = ReadFileAlone(File());
+            EXPECT_EQ(alone.tables, static_cast<int>(kTables.size()) + 1); // + sqlite_sequence
+            EXPECT_EQ(alone.profiles, c.profiles);
+        }
+        ASSERT_TRUE(store.Close());
+        std::error_code ec;
+        std::filesystem::remove(File(), ec);
+        std::filesystem::remove(File() + "-wal", ec);
+        std::filesystem::remove(File() + "-shm", ec);
+    }
+}
+
 TEST(StoreInstance, IsOneStorePerProcess) {
     EXPECT_EQ(&KeyboardDatabase::Instance(), &KeyboardDatabase::Instance());
     KeyboardDatabase::Instance().SetDeviceType(201);

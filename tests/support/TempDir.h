@@ -51,6 +51,7 @@ public:
         ::setenv("HOME", (dir_ / "home").c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
+        ::setenv("XDG_STATE_HOME", (dir_ / "state").c_str(), 1);
     }
     const TempDir& dir() const { return dir_; }
 

@@ -176,8 +176,9 @@ TEST_F(FamilyAKeysTest, KeyMapTableAndItsReports) {
 
     const Clock::Duration start = rig.Mark();
     const KeyMapSyncResult result = SyncKeyMap(rig.Context(), selection);
-    EXPECT_EQ(result.upload.numbers, (MacroNumbers{{0x06, 0}, {0x07, 1}}));
-    EXPECT_EQ(result.skipped_keys, (std::vector<int>{0x33, 0x0C}));
+    // The macro of 0x33 is uploaded and counted; only its key map entry is left out.
+    EXPECT_EQ(result.upload.numbers, (MacroNumbers{{0x06, 0}, {0x33, 1}, {0x07, 2}}));
+    EXPECT_EQ(result.skipped_keys, (std::vector<int>{0x0C, 0x33}));
 
     KeyMapTable expected{};
     expected[0] = 0x34;
@@ -185,7 +186,7 @@ TEST_F(FamilyAKeysTest, KeyMapTableAndItsReports) {
     expected[3] = 0x20;
     expected[4] = 0x00;
     expected[5] = 0x40;
-    expected[6] = 0x01;
+    expected[6] = 0x02;
     expected[7] = 0x40;
     expected[218] = 0xE9;
     expected[219] = 0x20;
@@ -208,8 +209,48 @@ TEST_F(FamilyAKeysTest, KeyMapTableAndItsReports) {
         std::copy_n(expected.begin() + static_cast<long>(60 * k), 60, r.begin() + 5);
         EXPECT_EQ(maps[k], r) << k;
     }
-    // Macro (110 ms), shortcut (10 ms), then 20 + 10 ms and 10 ms apart.
-    EXPECT_EQ(rig.Gaps(start), (std::vector<double>{110, 10, 30, 10, 10, 10}));
+    // Two macros (110 ms each), shortcut (10 ms), then 20 + 10 ms and 10 ms apart.
+    EXPECT_EQ(rig.Gaps(start), (std::vector<double>{110, 110, 10, 30, 10, 10, 10}));
+}
+
+// A macro or shortcut key without a key index still gets its macro uploaded
+// under the next number; only its key map entry is missing, and the keys
+// after it keep counting on.
+TEST_F(FamilyAKeysTest, KeysWithoutAKeyIndexKeepTheirMacroNumbers) {
+    rig.layout = MakeLayout(110, {{0x04, 0}, {0x05, 1}});
+    const int first = rig.AddMacro(2, Steps(2));
+    const int second = rig.AddMacro(1, Steps(4));
+    rig.AddAssignment(0x40, kTypeMacro, first); // not in the layout
+    rig.AddAssignment(0x04, kTypeMacro, second);
+    rig.AddAssignment(0x41, kTypeShortcut, 2); // not in the layout
+    rig.AddAssignment(0x05, kTypeShortcut, 9);
+
+    const KeyMapSyncResult result = SyncKeyMap(rig.Context(), selection);
+    EXPECT_FALSE(result.upload.stopped);
+    EXPECT_EQ(result.upload.numbers, (MacroNumbers{{0x40, 0}, {0x04, 1}, {0x41, 2}, {0x05, 3}}));
+    EXPECT_EQ(result.skipped_keys, (std::vector<int>{0x40, 0x41}));
+
+    // The keyboard received all four, numbered in upload order.
+    std::vector<Bytes> expected_macros;
+    for (const OutputReport& r : MacroReports(0, 2, Records(2))) {
+        expected_macros.push_back(ToBytes(r));
+    }
+    for (const OutputReport& r : MacroReports(1, 1, Records(4))) {
+        expected_macros.push_back(ToBytes(r));
+    }
+    expected_macros.push_back(ToBytes(ShortcutMacroReport(2, 2)));
+    expected_macros.push_back(ToBytes(ShortcutMacroReport(3, 9)));
+    EXPECT_EQ(SentWith(0x8E), expected_macros);
+    for (int number = 0; number < 4; ++number) {
+        EXPECT_TRUE(rig.keyboard->Macro(number)) << number;
+    }
+    // The key map holds the two keys with a key index and their numbers.
+    KeyMapTable map{};
+    map[0] = 0x01;
+    map[1] = 0x40;
+    map[2] = 0x03;
+    map[3] = 0x40;
+    EXPECT_EQ(rig.keyboard->KeyMapTable(), map);
 }
 
 TEST_F(FamilyAKeysTest, FailedMacroChunkStopsTheUploadButNotTheKeyMap) {

@@ -261,6 +261,26 @@ TEST(HidapiBackendTest, MergesTheRecordsOfOneNode) {
     EXPECT_FALSE(IsCommandCollection(merged[1]));
 }
 
+// A library start that failed does not stay failed: the next enumeration
+// or open tries again, and once it succeeded it is not repeated.
+TEST(HidapiBackendTest, FailedLibraryStartIsTriedAgainAtTheNextUse) {
+    const std::vector<int> answers = {-1, -1, 0};
+    std::size_t starts = 0;
+    auto backend = platform::CreateHidapiBackend(
+        [&] { return answers[std::min(starts++, answers.size() - 1)]; });
+    EXPECT_TRUE(backend->Enumerate().empty());
+    EXPECT_EQ(starts, 1u);
+    std::string error;
+    EXPECT_EQ(backend->Open("/dev/hidraw-kovrin-missing", &error), nullptr);
+    EXPECT_EQ(starts, 2u);
+    EXPECT_FALSE(error.empty());
+    backend->Enumerate();
+    EXPECT_EQ(starts, 3u);
+    backend->Enumerate();
+    EXPECT_EQ(backend->Open("/dev/hidraw-kovrin-missing", &error), nullptr);
+    EXPECT_EQ(starts, 3u);
+}
+
 TEST(HidapiBackendTest, OpeningAMissingNodeFailsWithAReason) {
     auto backend = platform::CreateHidapiBackend();
     for (const HidInterfaceInfo& info : backend->Enumerate()) {
