@@ -167,6 +167,8 @@ public:
     }
     const std::string& GetTooltipText() const { return tooltip_text_; }
     bool IsTooltipShown() const;
+    // Null until the first tooltip shows.
+    const ToolTipWindow* GetToolTipWnd() const { return tooltip_.get(); }
 
     // ---- message and progress overlay ----
     void SetMessage(const std::string& text, CRect rect, MsgLevel level);
@@ -227,6 +229,8 @@ private:
     int OnInputMessage(UINT msg, WPARAM wParam, LPARAM lParam);
     bool FillMinMaxInfo(MINMAXINFO* info) const;
     void ShowTooltipOnHover(CPoint pt);
+    // The tooltip of the area under the pointer, when no control is there.
+    void OfferAreaTooltip(CPoint pt);
 
     void DrawBackImage(HDC& dc);
     // UI thread: starts or stops the loop timer behind the animation tick.

@@ -140,6 +140,20 @@ void PaintManager::ShowTooltipOnHover(CPoint pt) {
     tooltip_->ShowAt(tooltip_text_, screen);
 }
 
+void PaintManager::OfferAreaTooltip(CPoint pt) {
+    // Areas take no input; one with a tooltip still shows it, the topmost
+    // under the pointer.
+    MControl* tipped = nullptr;
+    for (MControl* c : Snapshot(0)) {
+        if (c->IsVisible() && !c->GetTooltip().empty() && c->GetRect().PtInRect(pt)) {
+            tipped = c;
+        }
+    }
+    if (tipped != nullptr && tooltip_owner_ctrl_ != tipped) {
+        tipped->SetTooltip(tipped->GetTooltip(), tipped->GetRect());
+    }
+}
+
 int PaintManager::PreTranslateMessage(const MSG* msg) {
     if (msg == nullptr || window_ == nullptr || msg->hwnd != window_) {
         return 0;
@@ -162,6 +176,11 @@ int PaintManager::PreTranslateMessage(const MSG* msg) {
 
 int PaintManager::OnMouseMove(UINT flags, CPoint pt) {
     cursor_set_ = false;
+    // A tooltip lives as long as the pointer stays in its rectangle; coming
+    // back asks for it afresh and waits the hover time again.
+    if (!tooltip_text_.empty() && !tooltip_rect_.PtInRect(pt)) {
+        ClearTooltip();
+    }
     if (!tracking_) {
         window_->TrackMouseEvent(true, !tooltip_text_.empty(), 400);
         tracking_ = true;
@@ -198,6 +217,9 @@ int PaintManager::OnMouseMove(UINT flags, CPoint pt) {
     }
     if (found != hover_ && hover_ != nullptr && tooltip_owner_ctrl_ == hover_) {
         ClearTooltip();
+    }
+    if (!Accepts(found, flags, pt)) {
+        OfferAreaTooltip(pt);
     }
     hover_ = found;
     if (!cursor_set_ && window_->Native() != nullptr) {

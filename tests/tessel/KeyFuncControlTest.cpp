@@ -166,8 +166,10 @@ TEST_F(KeyFuncTest, MarkingByDataMarksOneItemUntilCleared) {
 TEST_F(KeyFuncTest, OnlyMultimediaItemsShowTheirDescriptionAsTooltip) {
     picker->SetItemDesc(242, "Calculator");
     const CPoint cal = Centre(Window(Find(242)));
+    // One move onto the item and the hover time bring the tooltip.
     ui.MoveTo(dlg, cal.x, cal.y);
-    ui.MoveTo(dlg, cal.x + 1, cal.y);
+    ui.Advance(450);
+    EXPECT_TRUE(dlg.GetPaintManager().IsTooltipShown());
     EXPECT_EQ(dlg.GetPaintManager().GetTooltipText(), "Calculator");
     EXPECT_EQ(dlg.GetPaintManager().GetTooltipOwner(), picker);
     const CPoint w = Centre(Window(Find(26)));

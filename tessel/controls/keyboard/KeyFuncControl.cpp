@@ -283,46 +283,38 @@ int KeyFuncControl::OnControlMouseMove(UINT, CPoint pt) {
     if (!enabled_) {
         return 0;
     }
-    using kovrin::platform::CursorKind;
     const int before = hover_;
     const bool inside = rect_.PtInRect(pt);
-    if (!inside) {
+    bool left_item = false;
+    std::string tip;
+    CRect tip_rect;
+    {
+        std::lock_guard lock(lock_);
+        const bool still = inside && hover_ >= 0 && hover_ < static_cast<int>(items_.size()) &&
+                           ItemWindowRect(items_[static_cast<std::size_t>(hover_)]).PtInRect(pt);
+        if (!still) {
+            left_item = hover_ >= 0;
+            hover_ = inside ? HitTestLocked(pt) : -1;
+            tooltip_ = -1;
+        }
+        // The item's description shows from the first move onto it.
+        if (hover_ >= 0 && hover_ != tooltip_) {
+            const KeyFuncItem& item = items_[static_cast<std::size_t>(hover_)];
+            if (item.code > kLastKeyUsage && !item.label.empty()) {
+                tooltip_ = hover_;
+                tip = item.label;
+                tip_rect = ItemWindowRect(item);
+            }
+        }
+    }
+    if (left_item) {
         ClearOwnTooltip();
-        hover_ = -1;
-        tooltip_ = -1;
-    } else {
-        bool still = false;
-        std::string tip;
-        CRect tip_rect;
-        {
-            std::lock_guard lock(lock_);
-            still = hover_ >= 0 && hover_ < static_cast<int>(items_.size()) &&
-                    ItemWindowRect(items_[static_cast<std::size_t>(hover_)]).PtInRect(pt);
-            if (still) {
-                const KeyFuncItem& item = items_[static_cast<std::size_t>(hover_)];
-                if (item.code > kLastKeyUsage && !item.label.empty() && hover_ != tooltip_) {
-                    tooltip_ = hover_;
-                    tip = item.label;
-                    tip_rect = ItemWindowRect(item);
-                }
-            }
-        }
-        if (still) {
-            if (manager_ != nullptr) {
-                manager_->SetCursor(CursorKind::Hand);
-            }
-            if (!tip.empty()) {
-                SetTooltip(tip, tip_rect);
-            }
-        } else {
-            if (hover_ >= 0) {
-                hover_ = -1;
-                tooltip_ = -1;
-                ClearOwnTooltip();
-            }
-            std::lock_guard lock(lock_);
-            hover_ = HitTestLocked(pt);
-        }
+    }
+    if (hover_ >= 0 && manager_ != nullptr) {
+        manager_->SetCursor(kovrin::platform::CursorKind::Hand);
+    }
+    if (!tip.empty()) {
+        SetTooltip(tip, tip_rect);
     }
     if (hover_ != before) {
         UpdateControl(1);
