@@ -231,6 +231,8 @@ private:
     void ShowTooltipOnHover(CPoint pt);
     // The tooltip of the area under the pointer, when no control is there.
     void OfferAreaTooltip(CPoint pt);
+    // The window lost the focus: the tip windows it owns hide.
+    void HideOwnedTips();
 
     void DrawBackImage(HDC& dc);
     // UI thread: starts or stops the loop timer behind the animation tick.

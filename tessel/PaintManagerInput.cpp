@@ -400,9 +400,20 @@ int PaintManager::OnNcActivate(int active) {
         if (tooltip_) {
             tooltip_->Hide();
         }
+        HideOwnedTips();
     }
     Invalidate();
     return 0;
+}
+
+void PaintManager::HideOwnedTips() {
+    // Tips never take the focus themselves; the focus they go with is their
+    // owner's.
+    for (MWindow* w : Manager::OwnedWindows(window_)) {
+        if ((w->GetExStyle() & WS_EX_NOACTIVATE) != 0) {
+            w->SendMessageW(WM_KILLFOCUS, 0, 0);
+        }
+    }
 }
 
 } // namespace Tessel

@@ -200,4 +200,29 @@ TEST_F(MenuTest, KeyTipShowsOnlyWithANameAndPaintsOnlyOnChange) {
     EXPECT_FALSE(tips.IsWindowVisible());
 }
 
+TEST_F(MenuTest, KeyTipHidesWhenItsOwnerLosesTheFocusAndShowsAgainWhenAsked) {
+    CKeyboardTips tips;
+    ASSERT_TRUE(tips.LoadBKImage("img_tip_bk.png"));
+    ASSERT_TRUE(owner.IsActive());
+    tips.SetAirBladderMsg("Esc", "Escape", "Fn1", {400, 300}, &owner);
+    ui.Pump();
+    ASSERT_TRUE(tips.Shown());
+    // Another window takes the focus.
+    TestDialog other;
+    ASSERT_TRUE(other.Open(200, 100, 950, 100));
+    other.ShowWindow(SW_SHOW);
+    ui.Pump();
+    ASSERT_FALSE(owner.IsActive());
+    EXPECT_FALSE(tips.Shown());
+    EXPECT_FALSE(tips.IsWindowVisible());
+    // The same tip, asked for again, shows again.
+    owner.BringToTop();
+    ui.Pump();
+    tips.SetAirBladderMsg("Esc", "Escape", "Fn1", {400, 300}, &owner);
+    ui.Pump();
+    EXPECT_TRUE(tips.Shown());
+    EXPECT_TRUE(tips.IsWindowVisible());
+    other.DestroyWindow();
+}
+
 } // namespace
