@@ -166,9 +166,11 @@ int PaintManager::PreTranslateMessage(const MSG* msg) {
         } else if (mod == KEYMOD_SHIFT) {
             next = GetPrevFocusableControl();
         }
-        if (next != nullptr && next != focus_) {
+        if (next != nullptr) {
+            const bool moved = next != focus_;
             SetFocusControl(next);
-            return 1;
+            ShowFocusMark(true);
+            return moved ? 1 : 0;
         }
     }
     return 0;
@@ -251,6 +253,7 @@ bool PaintManager::DragWindow(CPoint pt) {
 }
 
 int PaintManager::OnLButtonDown(UINT flags, CPoint pt) {
+    ShowFocusMark(false);
     if (hover_ == nullptr || !hover_->PtInRect(pt)) {
         OnMouseMove(flags, pt);
     }
@@ -284,6 +287,7 @@ int PaintManager::OnLButtonUp(UINT flags, CPoint pt) {
 }
 
 int PaintManager::OnLButtonDblClk(UINT flags, CPoint pt) {
+    ShowFocusMark(false);
     if (hover_ == nullptr || !hover_->PtInRect(pt)) {
         OnMouseMove(flags, pt);
     }
@@ -302,6 +306,7 @@ int PaintManager::OnLButtonDblClk(UINT flags, CPoint pt) {
 }
 
 int PaintManager::OnRButtonDown(UINT flags, CPoint pt) {
+    ShowFocusMark(false);
     if (hover_ == nullptr || !hover_->PtInRect(pt)) {
         OnMouseMove(flags, pt);
     }
