@@ -166,6 +166,26 @@ TEST_F(MenuTest, ItemsShowHoverAndDisabledLooks) {
     EXPECT_TRUE(owner.posted.empty());
 }
 
+TEST_F(MenuTest, HoverTakesTheSelectColourTheProgramSets) {
+    // The program's crimson instead of the library's red.
+    struct SelectColour {
+        explicit SelectColour(Color c) : before(Manager::GetSelectColor()) {
+            Manager::SetSelectColor(c);
+        }
+        ~SelectColour() { Manager::SetSelectColor(before); }
+        Color before;
+    } crimson(0xFFE0202F);
+    TrackedMenu* m = KeyMenu();
+    PostToUi([&, m] {
+        ui.System().MoveMouse(600, 300 + 6 + 17); // over the first item
+        ui.Pump();
+        EXPECT_EQ(ui.Rgb(*m, 190, 6 + 3), 0xE0202Fu);
+        EXPECT_EQ(ui.Rgb(*m, 190, 41 + 3), 0x090D13u);
+        m->CloseWindow();
+    });
+    RunModal(m);
+}
+
 TEST_F(MenuTest, KeyTipShowsOnlyWithANameAndPaintsOnlyOnChange) {
     CKeyboardTips tips;
     ASSERT_TRUE(tips.LoadBKImage("img_tip_bk.png"));

@@ -9,6 +9,7 @@
 // coordinates) of the tabs and the controls tests drive, then "ready".
 // Exit codes: 2 closed, 124 time is up, 3 no display.
 
+#include "services/Theme.h"
 #include "tessel/Manager.h"
 #include "tools/gallery/GalleryDialog.h"
 
@@ -44,6 +45,8 @@ int main(int argc, char** argv) {
         }
     }
     std::string error;
+    // The program's look: rows, menus and the focus mark in the skin's crimson.
+    Tessel::Manager::SetSelectColor(kovrin::theme::kAccent);
     if (!Tessel::Manager::InitUiThread(&error)) {
         std::fprintf(stderr, "tessel_gallery: %s\n", error.c_str());
         return 3;
