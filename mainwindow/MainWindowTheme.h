@@ -11,7 +11,8 @@ namespace kovrin::theme {
 
 // Fixed texts of the frame; the texts that follow state (the close button's
 // tooltip, the status, the page title) are set where the state changes.
-inline constexpr page::TextBinding kFrameTexts[] = {{42, 2, true}, {44, 5, true}};
+inline constexpr page::TextBinding kFrameTexts[] = {
+    {42, 2, true}, {44, 5, true}, {45, 6, true}, {47, 7, true}};
 
 // Texts of the tab items in tab order.
 inline constexpr std::array<int, 5> kTabTexts = {50, 51, 52, 53, 56};

@@ -21,6 +21,11 @@ inline constexpr Tessel::COLORREF kBorderColour = 0x0000FF;
 inline constexpr int kBorderTransparency = 50;
 inline constexpr Tessel::COLORREF kEditBackColour = Tessel::RGB(17, 19, 24);
 
+// The skin's accent crimson (its red edges and the selected tab, see
+// tools/skin): selected and hovered rows, menu hover and the focus mark
+// through the library's select colour.
+inline constexpr Tessel::Color kAccent = 0xFFE0202F;
+
 // Text colours (0xAARRGGBB).
 inline constexpr Tessel::Color kWhite = 0xFFFFFFFF;
 inline constexpr Tessel::Color kProductRed = 0xFFFF0000;

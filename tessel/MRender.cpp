@@ -1,5 +1,6 @@
 #include "tessel/MRender.h"
 
+#include "base/Utf.h"
 #include "tessel/FontRegistry.h"
 
 #include <pango/pangocairo.h>
@@ -409,6 +410,52 @@ CSize MRender::MeasureText(const FontChoice& font, const std::string& text, int 
     pango_layout_get_pixel_extents(layout, nullptr, &logical);
     g_object_unref(layout);
     return {logical.width, logical.height};
+}
+
+FittedText MRender::FitText(const FontChoice& font, const std::string& text, int width,
+                            int minSize) {
+    FittedText fit{text, font, 0, false};
+    const int floor = std::min(font.size, minSize);
+    for (int size = font.size; size >= floor; --size) {
+        fit.font.size = size;
+        fit.width = MeasureText(fit.font, text).cx;
+        if (fit.width <= width) {
+            return fit;
+        }
+    }
+    // The longest start of the text (whole characters, no trailing space)
+    // that fits with the ellipsis after it.
+    static const std::string kEllipsis = "\u2026";
+    std::vector<std::size_t> ends;
+    for (std::size_t pos = 0; pos < text.size();) {
+        kovrin::NextCodePoint(text, pos);
+        ends.push_back(pos);
+    }
+    const auto cut = [&](std::size_t count) {
+        std::string s = text.substr(0, count == 0 ? 0 : ends[count - 1]);
+        while (!s.empty() && s.back() == ' ') {
+            s.pop_back();
+        }
+        return s + kEllipsis;
+    };
+    std::size_t lo = 0;
+    std::size_t hi = ends.empty() ? 0 : ends.size() - 1;
+    while (lo < hi) {
+        const std::size_t mid = (lo + hi + 1) / 2;
+        if (MeasureText(fit.font, cut(mid)).cx <= width) {
+            lo = mid;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    fit.text = cut(lo);
+    fit.width = MeasureText(fit.font, fit.text).cx;
+    fit.elided = true;
+    if (fit.width > width) {
+        fit.text.clear();
+        fit.width = 0;
+    }
+    return fit;
 }
 
 std::vector<int> MRender::GetCharOffsets(const FontChoice& font, const std::string& text) {

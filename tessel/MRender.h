@@ -38,6 +38,16 @@ struct TextFormat {
     bool ellipsis = false; // end a line that does not fit with "…"
 };
 
+// A text made to fit a width: at the font's own size when it fits, else at
+// the largest smaller size down to a floor that fits, else cut and ended
+// with "…" at the floor size.
+struct FittedText {
+    std::string text;
+    FontChoice font;
+    int width = 0; // laid out in one line
+    bool elided = false;
+};
+
 class MRender {
 public:
     static ImagePtr LoadImageFromFile(const std::string& path) { return LoadImageFile(path); }
@@ -93,6 +103,10 @@ public:
                                const std::string& text);
     // Logical size of the text laid out in one line, or wrapped at maxWidth.
     static CSize MeasureText(const FontChoice& font, const std::string& text, int maxWidth = -1);
+    // The text fitted to `width` pixels in one line, shrinking the font to
+    // no less than minSize pixels before cutting it.
+    static FittedText FitText(const FontChoice& font, const std::string& text, int width,
+                              int minSize);
     // The x offsets of the character boundaries of the text laid out in one
     // line: one value per code point start plus the end (the first is 0).
     static std::vector<int> GetCharOffsets(const FontChoice& font, const std::string& text);

@@ -324,6 +324,7 @@ void PaintManager::ForgetControl(MControl* control) {
 }
 
 void PaintManager::SetFocusControl(MControl* control) {
+    ShowFocusMark(false);
     if (focus_ == control) {
         return;
     }
@@ -337,6 +338,38 @@ void PaintManager::SetFocusControl(MControl* control) {
         control->SetControlFocus(1);
         control->UpdateControl(1);
     }
+}
+
+namespace {
+// The focus mark: a frame this wide, this far outside the control.
+constexpr int kFocusMarkWidth = 2;
+constexpr int kFocusMarkGap = 1;
+} // namespace
+
+CRect PaintManager::FocusMarkRect() const {
+    if (focus_ == nullptr) {
+        return {};
+    }
+    CRect r = focus_->GetRect();
+    r.InflateRect(kFocusMarkGap + kFocusMarkWidth, kFocusMarkGap + kFocusMarkWidth);
+    return r;
+}
+
+void PaintManager::ShowFocusMark(bool show) {
+    if (focus_mark_ == show) {
+        return;
+    }
+    focus_mark_ = show;
+    if (focus_ != nullptr) {
+        InvalidateRect(FocusMarkRect(), 0);
+    }
+}
+
+void PaintManager::DrawFocusMark(HDC& dc) {
+    if (!focus_mark_ || focus_ == nullptr || !focus_->IsVisible() || !focus_->IsParentVisible()) {
+        return;
+    }
+    MRender::DrawRectangle(dc, FocusMarkRect(), Manager::GetSelectColor(), kFocusMarkWidth);
 }
 
 namespace {

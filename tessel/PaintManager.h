@@ -149,7 +149,10 @@ public:
     std::vector<MControl*> GetAreas() const;
     MControl* GetHoverControl() const { return hover_; }
     MControl* GetFocusControl() const { return focus_; }
+    // Moves the focus; the focus mark shows only while the focus came from
+    // the keyboard (Tab), so this hides it.
     void SetFocusControl(MControl* control);
+    bool IsFocusMarkShown() const { return focus_mark_ && focus_ != nullptr; }
     MControl* GetNextFocusableControl() const;
     MControl* GetPrevFocusableControl() const;
     // A control is being deleted: drop every reference to it.
@@ -167,6 +170,8 @@ public:
     }
     const std::string& GetTooltipText() const { return tooltip_text_; }
     bool IsTooltipShown() const;
+    // Null until the first tooltip shows.
+    const ToolTipWindow* GetToolTipWnd() const { return tooltip_.get(); }
 
     // ---- message and progress overlay ----
     void SetMessage(const std::string& text, CRect rect, MsgLevel level);
@@ -227,6 +232,15 @@ private:
     int OnInputMessage(UINT msg, WPARAM wParam, LPARAM lParam);
     bool FillMinMaxInfo(MINMAXINFO* info) const;
     void ShowTooltipOnHover(CPoint pt);
+    // The tooltip of the area under the pointer, when no control is there.
+    void OfferAreaTooltip(CPoint pt);
+    // The window lost the focus: the tip windows it owns hide.
+    void HideOwnedTips();
+    // The outline around the focused control: its place (outside the
+    // control, kFocusMarkGap pixels off), showing or hiding it, drawing it.
+    CRect FocusMarkRect() const;
+    void ShowFocusMark(bool show);
+    void DrawFocusMark(HDC& dc);
 
     void DrawBackImage(HDC& dc);
     // UI thread: starts or stops the loop timer behind the animation tick.
@@ -297,6 +311,8 @@ private:
     UINT timer_counter_ = 4096;
     UINT current_timer_key_ = 0;
     bool cursor_set_ = false;
+
+    bool focus_mark_ = false;
 
     std::unique_ptr<ToolTipWindow> tooltip_;
     std::string tooltip_text_;

@@ -140,6 +140,20 @@ void PaintManager::ShowTooltipOnHover(CPoint pt) {
     tooltip_->ShowAt(tooltip_text_, screen);
 }
 
+void PaintManager::OfferAreaTooltip(CPoint pt) {
+    // Areas take no input; one with a tooltip still shows it, the topmost
+    // under the pointer.
+    MControl* tipped = nullptr;
+    for (MControl* c : Snapshot(0)) {
+        if (c->IsVisible() && !c->GetTooltip().empty() && c->GetRect().PtInRect(pt)) {
+            tipped = c;
+        }
+    }
+    if (tipped != nullptr && tooltip_owner_ctrl_ != tipped) {
+        tipped->SetTooltip(tipped->GetTooltip(), tipped->GetRect());
+    }
+}
+
 int PaintManager::PreTranslateMessage(const MSG* msg) {
     if (msg == nullptr || window_ == nullptr || msg->hwnd != window_) {
         return 0;
@@ -152,9 +166,11 @@ int PaintManager::PreTranslateMessage(const MSG* msg) {
         } else if (mod == KEYMOD_SHIFT) {
             next = GetPrevFocusableControl();
         }
-        if (next != nullptr && next != focus_) {
+        if (next != nullptr) {
+            const bool moved = next != focus_;
             SetFocusControl(next);
-            return 1;
+            ShowFocusMark(true);
+            return moved ? 1 : 0;
         }
     }
     return 0;
@@ -162,6 +178,11 @@ int PaintManager::PreTranslateMessage(const MSG* msg) {
 
 int PaintManager::OnMouseMove(UINT flags, CPoint pt) {
     cursor_set_ = false;
+    // A tooltip lives as long as the pointer stays in its rectangle; coming
+    // back asks for it afresh and waits the hover time again.
+    if (!tooltip_text_.empty() && !tooltip_rect_.PtInRect(pt)) {
+        ClearTooltip();
+    }
     if (!tracking_) {
         window_->TrackMouseEvent(true, !tooltip_text_.empty(), 400);
         tracking_ = true;
@@ -199,6 +220,9 @@ int PaintManager::OnMouseMove(UINT flags, CPoint pt) {
     if (found != hover_ && hover_ != nullptr && tooltip_owner_ctrl_ == hover_) {
         ClearTooltip();
     }
+    if (!Accepts(found, flags, pt)) {
+        OfferAreaTooltip(pt);
+    }
     hover_ = found;
     if (!cursor_set_ && window_->Native() != nullptr) {
         window_->Native()->SetCursor(kovrin::platform::CursorKind::Arrow);
@@ -229,6 +253,7 @@ bool PaintManager::DragWindow(CPoint pt) {
 }
 
 int PaintManager::OnLButtonDown(UINT flags, CPoint pt) {
+    ShowFocusMark(false);
     if (hover_ == nullptr || !hover_->PtInRect(pt)) {
         OnMouseMove(flags, pt);
     }
@@ -262,6 +287,7 @@ int PaintManager::OnLButtonUp(UINT flags, CPoint pt) {
 }
 
 int PaintManager::OnLButtonDblClk(UINT flags, CPoint pt) {
+    ShowFocusMark(false);
     if (hover_ == nullptr || !hover_->PtInRect(pt)) {
         OnMouseMove(flags, pt);
     }
@@ -280,6 +306,7 @@ int PaintManager::OnLButtonDblClk(UINT flags, CPoint pt) {
 }
 
 int PaintManager::OnRButtonDown(UINT flags, CPoint pt) {
+    ShowFocusMark(false);
     if (hover_ == nullptr || !hover_->PtInRect(pt)) {
         OnMouseMove(flags, pt);
     }
@@ -378,9 +405,20 @@ int PaintManager::OnNcActivate(int active) {
         if (tooltip_) {
             tooltip_->Hide();
         }
+        HideOwnedTips();
     }
     Invalidate();
     return 0;
+}
+
+void PaintManager::HideOwnedTips() {
+    // Tips never take the focus themselves; the focus they go with is their
+    // owner's.
+    for (MWindow* w : Manager::OwnedWindows(window_)) {
+        if ((w->GetExStyle() & WS_EX_NOACTIVATE) != 0) {
+            w->SendMessageW(WM_KILLFOCUS, 0, 0);
+        }
+    }
 }
 
 } // namespace Tessel

@@ -69,6 +69,7 @@ void PaintManager::OnPaint(CRect update) {
             }
         }
     }
+    DrawFocusMark(dc);
     DrawCaret(dc);
     if (overlay_alpha_ > 10 && !overlay_text_.empty()) {
         DrawOverlay(dc);

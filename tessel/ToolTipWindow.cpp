@@ -5,7 +5,9 @@
 
 namespace Tessel {
 namespace {
-constexpr int kPad = 4;
+constexpr int kPadX = 8;
+constexpr int kPadY = 5;
+constexpr int kCorner = 6;
 FontChoice TipFont() {
     return {Manager::GetFontName(), 12, 0};
 }
@@ -21,14 +23,17 @@ void ToolTipWindow::ShowAt(const std::string& text, CPoint screen) {
         return;
     }
     const CSize size = MRender::MeasureText(TipFont(), text, kMaxWidth);
-    const int w = size.cx + 2 * kPad + 2;
-    const int h = size.cy + 2 * kPad;
+    const int w = size.cx + 2 * kPadX;
+    const int h = size.cy + 2 * kPadY;
     if (GetSafeHwnd() == nullptr) {
-        Create(nullptr, "tooltip", WS_POPUP, WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE,
+        Create(nullptr, "tooltip", WS_POPUP,
+               WS_EX_LAYERED | WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE,
                CRect(screen.x, screen.y, screen.x + w, screen.y + h));
-    }
-    if (GetSafeHwnd() == nullptr) {
-        return;
+        if (GetSafeHwnd() == nullptr) {
+            return;
+        }
+        // The rounded corners of the background stay see-through.
+        Native()->SetLayered(true);
     }
     text_ = text;
     SetWindowPos(screen.x, screen.y, w, h);
@@ -56,20 +61,34 @@ LRESULT ToolTipWindow::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     return MWindow::OnWindowMessage(msg, wParam, lParam);
 }
 
+void ToolTipWindow::PaintBackground(cairo_t* cr, const CRect& rect) {
+    if (!back_tried_) {
+        back_tried_ = true;
+        back_ = LoadImageFile(Manager::GetSkinFolder() + "img_tip_bk.png");
+    }
+    if (back_) {
+        MRender::DrawImageFrame(cr, back_.get(), rect, 0, 0, back_->Width(), back_->Height(),
+                                kCorner);
+        return;
+    }
+    MRender::FillSolidRect(cr, rect, kPanelColour);
+    MRender::DrawRectangle(cr, rect, Manager::GetSelectColor(), 1);
+}
+
 void ToolTipWindow::Paint() {
     if (Native() == nullptr) {
         return;
     }
     const CRect client = GetClientRect();
     buffer_.Create(client.Width(), client.Height());
+    buffer_.Clear();
     cairo_t* cr = buffer_.Context();
-    MRender::FillSolidRect(cr, CRect(0, 0, buffer_.Width(), buffer_.Height()), 0xFFFFFFFF);
-    MRender::DrawRectangle(cr, CRect(0, 0, buffer_.Width(), buffer_.Height()), 0xFF767676, 1);
+    PaintBackground(cr, CRect(0, 0, buffer_.Width(), buffer_.Height()));
     TextFormat f;
     f.wrap = true;
     MRender::DrawText(cr, text_, TipFont(),
-                      CRect(kPad + 1, kPad, client.Width() - kPad, client.Height() - kPad),
-                      0xFF000000, f);
+                      CRect(kPadX, kPadY, client.Width() - kPadX, client.Height() - kPadY),
+                      kTextColour, f);
     buffer_.Flush();
     Native()->Present({buffer_.Data(), buffer_.Width(), buffer_.Height(), buffer_.StridePixels()},
                       {0, 0, client.Width(), client.Height()});

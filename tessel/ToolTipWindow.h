@@ -1,6 +1,8 @@
 #pragma once
-// The tooltip of a window: a small pop-up with the text on white, shown
-// near the pointer, wrapped at 256 pixels.
+// The tooltip of a window: a small pop-up shown near the pointer, the text
+// wrapped at 256 pixels, in the skin's look: light text on the skin's tip
+// background (img_tip_bk.png as a nine-grid), or on a dark panel framed in
+// the select colour when the skin has no such picture.
 
 #include "tessel/Image.h"
 #include "tessel/MWindow.h"
@@ -24,11 +26,16 @@ public:
     const std::string& Text() const { return text_; }
 
     static constexpr int kMaxWidth = 256;
+    static constexpr Color kTextColour = 0xFFE8E9ED;
+    static constexpr Color kPanelColour = 0xF01A1D23;
 
 private:
     void Paint();
+    void PaintBackground(cairo_t* cr, const CRect& rect);
 
     std::string text_;
+    ImagePtr back_;
+    bool back_tried_ = false;
     bool shown_ = false;
     Bitmap buffer_;
 };

@@ -27,6 +27,7 @@
 #include "platform/process/SignalWatch.h"
 #include "platform/udev/UdevHidrawMonitor.h"
 #include "platform/window/EventLoop.h"
+#include "services/Theme.h"
 #include "tessel/Manager.h"
 
 #include <csignal>
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
         }
     }
     Tessel::Manager::SetProgramFolder(kovrin::ProgramFolder());
+    Tessel::Manager::SetSelectColor(kovrin::theme::kAccent);
 
     // The device name names everything below.
     kovrin::ReadDeviceNameFromConfig(kovrin::ConfigFilePath());

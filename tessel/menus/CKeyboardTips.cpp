@@ -21,7 +21,9 @@ bool CKeyboardTips::LoadBKImage(const std::string& fileName) {
 
 void CKeyboardTips::SetAirBladderMsg(const std::string& name, const std::string& title,
                                      const std::string& text, CPoint pt, HWND owner) {
-    if (stored_ && name == name_ && title == title_ && text == text_ && pt == anchor_) {
+    const bool same = stored_ && name == name_ && title == title_ && text == text_ && pt == anchor_;
+    // The same tip again changes nothing while it shows; a hidden one shows.
+    if (same && (shown_ || name.empty())) {
         return;
     }
     stored_ = true;

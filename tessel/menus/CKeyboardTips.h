@@ -1,7 +1,8 @@
 #pragma once
 // The tip window of the keyboard view: a 190 × 100 layered pop-up centred
 // above an anchor point, showing a key's name, a title and a text over a
-// nine-grid background image. It never takes the focus.
+// nine-grid background image. It never takes the focus, and hides when its
+// owner loses it.
 
 #include "tessel/Image.h"
 #include "tessel/MWindow.h"
@@ -25,9 +26,10 @@ public:
         back_mode_ = mode;
         back_value_ = value;
     }
-    // Nothing when all four equal the ones shown. An empty name stores them
-    // and shows nothing; otherwise the tip moves to (pt.x - 95, pt.y - 100)
-    // and shows (created on first use, owned by `owner`).
+    // Nothing when all four equal the ones shown (a hidden tip shows again).
+    // An empty name stores them and shows nothing; otherwise the tip moves to
+    // (pt.x - 95, pt.y - 100) and shows (created on first use, owned by
+    // `owner`).
     void SetAirBladderMsg(const std::string& name, const std::string& title,
                           const std::string& text, CPoint pt, HWND owner = nullptr);
     void Hide();

@@ -11,7 +11,7 @@ namespace Tessel {
 
 MenuWnd::MenuWnd(MObject* parent)
     : parent_menu_object_(parent), font_name_(Manager::GetFontName()),
-      font_size_(Manager::GetFontWidth()) {
+      font_size_(Manager::GetFontWidth()), hover_color_(Manager::GetSelectColor()) {
     SetBackTranslucent(0xFFFFFF, 255);
     notify_close_ = false;
 }

@@ -93,7 +93,7 @@ private:
     int frame_width_ = 0;
     int top_margin_ = 6;
     int bottom_margin_ = 6;
-    Color hover_color_ = 0xFFFF0000;
+    Color hover_color_; // the select colour of the Manager
     ImgResInfo* hover_image_ = nullptr;
     ImgResInfo* check_image_ = nullptr;
     std::map<UINT, ItemSetting> settings_;

@@ -128,6 +128,37 @@ TEST_F(MainWindowControlTest, MinimiseAndAddressButtons) {
     EXPECT_EQ(Title(57), dlg->Software().copyright);
 }
 
+TEST_F(MainWindowControlTest, FrameButtonsAndTheConnectionIconShowTheirTipsInBothLanguages) {
+    Simulate("Kovrin Bolt 104");
+    Open();
+    RunWorker();
+    ASSERT_TRUE(Visible(dlg->shop_button));
+    ASSERT_TRUE(Visible(dlg->mode_icon));
+    const struct {
+        MControl* control;
+        int text;
+    } cases[] = {{dlg->minimize_button, 2},
+                 {dlg->website_button, 5},
+                 {dlg->shop_button, 6},
+                 {dlg->mode_icon, 7}};
+    for (int lcid : {1033, 2052}) {
+        SetLanguageId(lcid);
+        dlg->SendMessageW(WM_RELOAD_TEXTS, 0, 0);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(::testing::Message() << lcid << " text " << c.text);
+            const std::string text = GetText(c.text);
+            ASSERT_FALSE(text.empty());
+            // Away from every control, then one move onto it and the hover time.
+            ui.MoveTo(*dlg, 300, 20);
+            const CPoint p = c.control->GetRect().CenterPoint();
+            ui.MoveTo(*dlg, p.x, p.y);
+            ui.Advance(450);
+            EXPECT_TRUE(dlg->GetPaintManager().IsTooltipShown());
+            EXPECT_EQ(dlg->GetPaintManager().GetTooltipText(), text);
+        }
+    }
+}
+
 TEST_F(MainWindowControlTest, MusicChoicesAreKept) {
     Open();
     EXPECT_EQ(dlg->Lighting().Music().effect, 1);

@@ -596,7 +596,7 @@ TEST_F(ProgramTrayTest, ActivationShowsTheHiddenWindowAndQuitRequestRemovesTheIt
         << "the tray item goes with the program";
 }
 
-TEST_F(ProgramTrayTest, TrayMenuExitEndsTheProgram) {
+TEST_F(ProgramTrayTest, TrayMenuHoversInTheSkinsCrimsonAndExitEndsTheProgram) {
     ProgramFolder folder(UniqueName("Kovrin Tray Menu"));
     ASSERT_TRUE(folder.Ok());
     auto program = Start(folder);
@@ -610,6 +610,22 @@ TEST_F(ProgramTrayTest, TrayMenuExitEndsTheProgram) {
     ASSERT_TRUE(RunUntil(5000, [&] {
         return (menu = screen_.FindPopup(w, kTrayMenuWidth)).has_value();
     })) << "no tray menu";
+    // The hovered entry is filled with the skin's crimson (not pure red).
+    const XRectangle m = *menu;
+    XTestFakeMotionEvent(screen_.Dpy(), -1, m.x + m.width / 2, m.y + m.height / 4, 0);
+    XSync(screen_.Dpy(), False);
+    std::uint32_t fill = 0;
+    EXPECT_TRUE(RunUntil(5000,
+                         [&] {
+                             int width = 1;
+                             int height = 1;
+                             const auto px =
+                                 screen_.Capture(DefaultRootWindow(screen_.Dpy()),
+                                                 m.x + m.width - 10, m.y + 9, &width, &height);
+                             fill = px.empty() ? 0 : px.front();
+                             return fill == 0xE0202F;
+                         }))
+        << std::hex << fill;
     // Its second entry, "exit", fills the lower half.
     screen_.Click(menu->x + menu->width / 2, menu->y + menu->height * 3 / 4);
     EXPECT_TRUE(RunUntil(10000, [&] { return !program->Running(); }));

@@ -9,6 +9,9 @@
 #include "tessel/controls/lists/DListBox.h"
 #include "tessel/controls/standard/CImageButton.h"
 
+#include <set>
+#include <utility>
+
 namespace kovrin::test {
 namespace {
 
@@ -52,6 +55,52 @@ TEST_F(KeyPageTest, TextsFollowTheLanguage) {
         EXPECT_EQ(LabelOf(*page.Controls().key_picker, 249), TextIn(lcid, 252));
     }
     ASSERT_NE(TextIn(1033, 28), TextIn(2052, 28));
+}
+
+TEST_F(KeyPageTest, EveryShippedLabelFitsEveryPickerItemOrIsCut) {
+    Build();
+    KeyFuncControl& picker = *page.Controls().key_picker;
+    // The picker's own labels and the descriptions the page gives it, in
+    // both languages.
+    std::set<std::string> labels;
+    for (const int lcid : {1033, 2052}) {
+        SetLanguageId(lcid);
+        page.ReloadTexts();
+        for (const KeyFuncItem& item : picker.GetItems()) {
+            labels.insert(item.label);
+        }
+    }
+    labels.erase("");
+    ASSERT_GT(labels.size(), 100u);
+    const std::string ellipsis = "\u2026";
+    std::set<std::pair<int, int>> sizes; // items of one size fit alike
+    int cut = 0;
+    for (const KeyFuncItem& item : picker.GetItems()) {
+        if (!sizes.insert({item.rect.Width(), item.rect.Height()}).second) {
+            continue;
+        }
+        const int room = item.rect.Width() - 2 * KeyFuncControl::kLabelPad;
+        for (const std::string& label : labels) {
+            SCOPED_TRACE(::testing::Message() << label << " in " << item.rect.Width());
+            const FittedText fit = picker.FitLabel(label, item.rect);
+            ASSERT_FALSE(fit.text.empty());
+            EXPECT_LE(MRender::MeasureText(fit.font, fit.text).cx, room);
+            EXPECT_LE(fit.font.size, picker.GetFontWidth());
+            EXPECT_GE(fit.font.size, KeyFuncControl::kMinLabelSize);
+            if (fit.text == label) {
+                continue;
+            }
+            // Cut only at the smallest size, where the whole label does not fit.
+            ++cut;
+            EXPECT_EQ(fit.font.size, KeyFuncControl::kMinLabelSize);
+            EXPECT_GT(MRender::MeasureText(fit.font, label).cx, room);
+            ASSERT_GT(fit.text.size(), ellipsis.size());
+            EXPECT_EQ(fit.text.substr(fit.text.size() - ellipsis.size()), ellipsis);
+            EXPECT_EQ(label.rfind(fit.text.substr(0, fit.text.size() - ellipsis.size()), 0), 0u);
+        }
+    }
+    EXPECT_GT(sizes.size(), 5u);
+    EXPECT_GT(cut, 0);
 }
 
 TEST_F(KeyPageTest, ViewShowsTheLayoutsKeysAndAnswersNothingYet) {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace tessel_test;
 
 namespace {
@@ -72,6 +74,28 @@ TEST_F(DeviceSelectorTest, ShowsThePresentModelsAsRowsAndReportsThePressedOne) {
     ui.MoveTo(dlg, 200, 60 + 200);
     ui.Click(dlg, 200, 60 + 200);
     EXPECT_EQ(dlg.notes.size(), 2u);
+}
+
+TEST_F(DeviceSelectorTest, TheRowUnderThePointerIsLit) {
+    selector->SetDeviceState(201, DEVICE_PRESENT);
+    selector->SetDeviceState(202, DEVICE_PRESENT);
+    ui.MoveTo(dlg, 600, 400);
+    // Left of the names, inside each row.
+    const CPoint first(100 + 20, 60 + 19);
+    const CPoint second(100 + 20, 60 + 50 + 19);
+    const std::uint32_t first_idle = ui.Rgb(dlg, first.x, first.y);
+    const std::uint32_t second_idle = ui.Rgb(dlg, second.x, second.y);
+    const auto sum = [](std::uint32_t c) { return (c >> 16) + (c >> 8 & 0xFF) + (c & 0xFF); };
+    ui.MoveTo(dlg, first.x, first.y);
+    ASSERT_EQ(selector->GetHoverIndex(), 1);
+    EXPECT_GE(sum(ui.Rgb(dlg, first.x, first.y)), sum(first_idle) + 40)
+        << std::hex << ui.Rgb(dlg, first.x, first.y) << " " << first_idle;
+    EXPECT_EQ(ui.Rgb(dlg, second.x, second.y), second_idle);
+    ui.MoveTo(dlg, second.x, second.y);
+    EXPECT_EQ(ui.Rgb(dlg, first.x, first.y), first_idle);
+    EXPECT_GE(sum(ui.Rgb(dlg, second.x, second.y)), sum(second_idle) + 40);
+    ui.MoveTo(dlg, 600, 400);
+    EXPECT_EQ(ui.Rgb(dlg, second.x, second.y), second_idle);
 }
 
 TEST_F(DeviceSelectorTest, ResetKeepsTheCurrentModelUntilTheNextState) {
@@ -141,6 +165,54 @@ TEST_F(DeviceWidgetTest, BatteryShowsTheLevelOrTheChargingIcon) {
     EXPECT_EQ(panel->CreateControl("BatteryCtrl", 46, CRect(), "", 1, 1), nullptr);
 }
 
+// Around every pixel of the light text, the share of its neighbours (not
+// text themselves) that are dark: high when the text is set off from what
+// is behind it.
+double DarkAroundLightText(const HeadlessSession& ui, const MWindow& w, const CRect& r) {
+    const auto text = [&](int x, int y) {
+        const std::uint32_t c = ui.Rgb(w, x, y);
+        return (c >> 16) >= 0xC8 && (c >> 8 & 0xFF) >= 0xC8 && (c & 0xFF) >= 0xC8;
+    };
+    int ring = 0;
+    int dark = 0;
+    for (int y = r.top + 1; y < r.bottom - 1; ++y) {
+        for (int x = r.left + 1; x < r.right - 1; ++x) {
+            if (text(x, y)) {
+                continue;
+            }
+            bool near_text = false;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    near_text = near_text || text(x + dx, y + dy);
+                }
+            }
+            if (!near_text) {
+                continue;
+            }
+            const std::uint32_t c = ui.Rgb(w, x, y);
+            ++ring;
+            dark += std::max({c >> 16, c >> 8 & 0xFF, c & 0xFF}) < 0x70 ? 1 : 0;
+        }
+    }
+    return ring == 0 ? 0.0 : static_cast<double>(dark) / ring;
+}
+
+TEST_F(DeviceWidgetTest, BatteryPercentageReadsOverTheFill) {
+    auto* battery = dynamic_cast<BatteryCtrl*>(
+        dlg.CreateArea("BatteryCtrl", 46, CRect(50, 50, 120, 70), "", 1, 1));
+    ASSERT_NE(battery, nullptr);
+    ASSERT_EQ(battery->SetImage("icon\\icon_battery_bkg.png", 1), 1);
+    ASSERT_EQ(battery->SetBatteryIcon("icon\\icon_batteryvalue.png", "icon\\icon_charge.png"), 1);
+    battery->SetTextColor(0xFFE8E9ED);
+    battery->SetFontWidth(12);
+    for (int level : {100, 60}) {
+        SCOPED_TRACE(level);
+        battery->SetBatteryInfo(level, 0);
+        ui.Pump();
+        EXPECT_GT(DarkAroundLightText(ui, dlg, CRect(50, 50, 90, 70)), 0.6);
+    }
+}
+
 class ButtonTest : public DeviceWidgetTest {
 protected:
     void SetUp() override {
@@ -179,6 +251,43 @@ TEST_F(ButtonTest, UpgradeBadgeShowsInEveryState) {
     ui.Release(dlg, 400, 300);
     EXPECT_EQ(dlg.notes, (std::vector<Note>{{242, CN_PRESSED, 0, 0}}));
     EXPECT_EQ(button->GetState(), 0);
+}
+
+TEST_F(ButtonTest, UpgradeBadgeDigitIsLargeEnoughToRead) {
+    auto* button = dynamic_cast<UpgradeButton*>(
+        page->CreateControl("UpgradeButton", 242, CRect(100, 100, 300, 138), "Firmware", 1, 1));
+    ASSERT_NE(button, nullptr);
+    ASSERT_EQ(button->SetImage("btn_apply.png", 4), 1);
+    button->SetTextColor(0xFFFFFFFF);
+    button->SetUpgradeStatus(1);
+    ui.Pump();
+    // The rows and columns of the badge that hold the white digit.
+    int top = 1000;
+    int bottom = 0;
+    int left = 1000;
+    int right = 0;
+    const int r = UpgradeButton::kBadgeSize / 2;
+    const CPoint centre(300 - r, 100 + r);
+    for (int y = 100; y < 100 + UpgradeButton::kBadgeSize; ++y) {
+        for (int x = 300 - UpgradeButton::kBadgeSize; x < 300; ++x) {
+            const int dx = x - centre.x;
+            const int dy = y - centre.y;
+            const std::uint32_t c = ui.Rgb(dlg, x, y);
+            if (dx * dx + dy * dy < r * r && (c >> 8 & 0xFF) > 0xA0 && (c & 0xFF) > 0xA0) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y + 1);
+                left = std::min(left, x);
+                right = std::max(right, x + 1);
+            }
+        }
+    }
+    ASSERT_GT(bottom, top) << "no digit";
+    EXPECT_GE(bottom - top, 9);
+    // Inside the circle, clear of its edge.
+    EXPECT_GE(top, 100 + 2);
+    EXPECT_LE(bottom, 100 + UpgradeButton::kBadgeSize - 2);
+    EXPECT_GE(left, 300 - UpgradeButton::kBadgeSize + 3);
+    EXPECT_LE(right, 300 - 3);
 }
 
 TEST_F(ButtonTest, DownloadButtonBecomesAProgressBar) {

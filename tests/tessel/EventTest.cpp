@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "tessel/Manager.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -192,6 +194,49 @@ TEST_F(EventTest, PressOnEmptyBackgroundDragsTheWindowUnlessDisabled) {
     sys.Release(MouseButton::Left, after.left + 90, after.top + 250);
     ui.Pump();
     EXPECT_EQ(dlg.GetWindowRect(), after);
+}
+
+TEST_F(EventTest, FocusFromTheKeyboardIsMarkedAndAClickHidesTheMark) {
+    a->SetTabStop(1);
+    b->SetTabStop(1);
+    const Color mark = Manager::GetSelectColor();
+    PaintManager& pm = dlg.GetPaintManager();
+    // Pixels of the frame around a probe (1 pixel off it) and of the gap.
+    const auto framed = [&](const Probe* p) {
+        const CRect r = p->GetRect();
+        return ui.Pixel(dlg, r.left - 3, r.top + 10) == mark &&
+               ui.Pixel(dlg, r.right + 2, r.bottom - 10) == mark &&
+               ui.Pixel(dlg, r.left + 10, r.top - 2) == mark &&
+               ui.Pixel(dlg, r.right - 10, r.bottom + 1) == mark;
+    };
+    const std::uint32_t back = ui.Pixel(dlg, a->GetRect().left - 3, a->GetRect().top + 10);
+    ASSERT_NE(back, mark);
+    EXPECT_FALSE(framed(a));
+    ui.Tap(VK_TAB);
+    ASSERT_EQ(pm.GetFocusControl(), a);
+    EXPECT_TRUE(pm.IsFocusMarkShown());
+    EXPECT_TRUE(framed(a));
+    EXPECT_EQ(ui.Pixel(dlg, a->GetRect().left - 1, a->GetRect().top + 10), back); // the gap
+    ui.Tap(VK_TAB);
+    ASSERT_EQ(pm.GetFocusControl(), b);
+    EXPECT_TRUE(framed(b));
+    EXPECT_FALSE(framed(a));
+    EXPECT_EQ(ui.Pixel(dlg, a->GetRect().left - 3, a->GetRect().top + 10), back);
+    // A click focuses without a mark, also on the control that has the focus.
+    ui.Click(dlg, 250, 75);
+    EXPECT_EQ(pm.GetFocusControl(), b);
+    EXPECT_FALSE(pm.IsFocusMarkShown());
+    EXPECT_FALSE(framed(b));
+    ui.Tap(VK_TAB);
+    EXPECT_TRUE(framed(a));
+    ui.Click(dlg, 250, 75);
+    EXPECT_EQ(pm.GetFocusControl(), b);
+    EXPECT_FALSE(framed(a));
+    EXPECT_FALSE(framed(b));
+    // A focus the program sets is not marked either.
+    dlg.SetFocusControl(a);
+    ui.Pump();
+    EXPECT_FALSE(framed(a));
 }
 
 TEST_F(EventTest, TooltipShowsWhenThePointerRests) {

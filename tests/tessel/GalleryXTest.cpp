@@ -191,4 +191,50 @@ TEST(GalleryX, PickFromAComboAndTypeIntoAnEditBox) {
     EXPECT_EQ(g.ExitCode(), "2\n") << g.Err();
 }
 
+// Whether a window with exactly that title is shown. (Pop-ups carry no
+// process id; the tests that move the pointer, and so show tips, take turns.)
+bool ShownWindow(const std::string& title) {
+    return Shell("xdotool search --onlyvisible --name '^" + title + "$' >/dev/null 2>&1") == 0;
+}
+
+// Polls the condition every 50 ms until it holds or the time is up.
+template <class F> bool Eventually(F condition, int ms = 5000) {
+    for (int i = 0; i < ms / 50; ++i) {
+        if (condition()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return condition();
+}
+
+TEST(GalleryX, KeyTipGoesWhenThePointerLeavesItsButtonAndShowsAgainOnTheNextClick) {
+    if (!HaveDisplay()) {
+        GTEST_SKIP() << "DISPLAY is not set";
+    }
+    XInputLock lock;
+    Gallery g("--page 2 --describe --seconds 30");
+    ASSERT_TRUE(g.WaitFor("ready")) << g.Err();
+    const auto d = g.Described();
+    ASSERT_EQ(d.count("531"), 1u);
+    const auto& w = d.at("window");
+    const auto tip_shown = [] { return ShownWindow("KeyboardTip Window"); };
+    const auto& button = d.at("531");
+    const std::string on_button = std::to_string((button[0] + button[2]) / 2) + " " +
+                                  std::to_string((button[1] + button[3]) / 2);
+    const std::string away =
+        std::to_string(button[2] + 200) + " " + std::to_string(button[3] + 120);
+    ASSERT_EQ(Shell("xdotool mousemove " + on_button + " click 1"), 0);
+    EXPECT_TRUE(g.WaitFor("notify 531 2 0 0"));
+    ASSERT_TRUE(Eventually(tip_shown));
+    ASSERT_EQ(Shell("xdotool mousemove " + away), 0);
+    EXPECT_TRUE(Eventually([&] { return !tip_shown(); }));
+    ASSERT_EQ(Shell("xdotool mousemove " + on_button + " click 1"), 0);
+    EXPECT_TRUE(Eventually(tip_shown));
+    Shell("xdotool mousemove " + std::to_string(w[2] - 35) + " " + std::to_string(w[1] + 27) +
+          " click 1");
+    ASSERT_TRUE(g.Finished()) << g.Err();
+    EXPECT_EQ(g.ExitCode(), "2\n") << g.Err();
+}
+
 } // namespace

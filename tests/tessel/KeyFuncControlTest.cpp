@@ -166,8 +166,10 @@ TEST_F(KeyFuncTest, MarkingByDataMarksOneItemUntilCleared) {
 TEST_F(KeyFuncTest, OnlyMultimediaItemsShowTheirDescriptionAsTooltip) {
     picker->SetItemDesc(242, "Calculator");
     const CPoint cal = Centre(Window(Find(242)));
+    // One move onto the item and the hover time bring the tooltip.
     ui.MoveTo(dlg, cal.x, cal.y);
-    ui.MoveTo(dlg, cal.x + 1, cal.y);
+    ui.Advance(450);
+    EXPECT_TRUE(dlg.GetPaintManager().IsTooltipShown());
     EXPECT_EQ(dlg.GetPaintManager().GetTooltipText(), "Calculator");
     EXPECT_EQ(dlg.GetPaintManager().GetTooltipOwner(), picker);
     const CPoint w = Centre(Window(Find(26)));
@@ -183,6 +185,71 @@ TEST_F(KeyFuncTest, DisabledPickerIgnoresTheMouse) {
     ui.Click(dlg, q.x, q.y);
     EXPECT_EQ(picker->GetHoverItem(), -1);
     EXPECT_TRUE(dlg.notes.empty());
+}
+
+// Bright (text) pixels of the window in a rectangle.
+int BrightPixels(const HeadlessSession& ui, const MWindow& w, const CRect& r) {
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y) {
+        for (int x = r.left; x < r.right; ++x) {
+            const std::uint32_t c = ui.Rgb(w, x, y);
+            n += (c >> 16) + (c >> 8 & 0xFF) + (c & 0xFF) > 3 * 0x80 ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+TEST_F(KeyFuncTest, LabelsThatDoNotFitAreDrawnSmallerOrCutInsideTheirItem) {
+    struct Case {
+        int code;
+        const char* label;
+    };
+    // The picker's own long labels and longer descriptions in the narrowest items.
+    const Case cases[] = {{71, "Scroll Lock"}, {83, "NumLock"},      {70, "Print"},
+                          {20, "Q"},           {41, "Browser home"}, {84, "Web search"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        picker->SetItemDesc(c.code, c.label);
+        picker->UpdateControl(1);
+        ui.Pump();
+        const CRect r = Window(Find(c.code));
+        const FittedText fit = picker->FitLabel(c.label, r);
+        const int room = r.Width() - 2 * KeyFuncControl::kLabelPad;
+        EXPECT_LE(MRender::MeasureText(fit.font, fit.text).cx, room);
+        EXPECT_GE(fit.font.size, KeyFuncControl::kMinLabelSize);
+        EXPECT_LE(fit.font.size, 10);
+        // The text stays off the item's edges and still shows.
+        const int pad = KeyFuncControl::kLabelPad;
+        EXPECT_EQ(BrightPixels(ui, dlg, CRect(r.left, r.top + 4, r.left + pad, r.bottom - 4)), 0);
+        EXPECT_EQ(BrightPixels(ui, dlg, CRect(r.right - pad, r.top + 4, r.right, r.bottom - 4)), 0);
+        EXPECT_GT(BrightPixels(ui, dlg, CRect(r.left + pad, r.top, r.right - pad, r.bottom)), 5);
+    }
+}
+
+TEST_F(KeyFuncTest, TallItemsKeepTheKeyCapsEdgesAtTheirSize) {
+    // "+" and the keypad Enter against the one-row keys beside them: the same
+    // top and bottom rows of pixels (the label is in the middle).
+    const struct {
+        int tall;
+        int beside;
+    } cases[] = {{87, 97}, {88, 91}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tall);
+        const CRect tall = Window(Find(c.tall));
+        const CRect beside = Window(Find(c.beside));
+        ASSERT_GT(tall.Height(), 2 * beside.Height());
+        ASSERT_EQ(tall.Width(), beside.Width());
+        int differing = 0;
+        for (int dy = 0; dy < 8; ++dy) {
+            for (int dx = 0; dx < tall.Width(); ++dx) {
+                differing += ui.Rgb(dlg, tall.left + dx, tall.top + dy) !=
+                             ui.Rgb(dlg, beside.left + dx, beside.top + dy);
+                differing += ui.Rgb(dlg, tall.left + dx, tall.bottom - 1 - dy) !=
+                             ui.Rgb(dlg, beside.left + dx, beside.bottom - 1 - dy);
+            }
+        }
+        EXPECT_EQ(differing, 0);
+    }
 }
 
 } // namespace

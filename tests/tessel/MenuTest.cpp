@@ -166,6 +166,26 @@ TEST_F(MenuTest, ItemsShowHoverAndDisabledLooks) {
     EXPECT_TRUE(owner.posted.empty());
 }
 
+TEST_F(MenuTest, HoverTakesTheSelectColourTheProgramSets) {
+    // The program's crimson instead of the library's red.
+    struct SelectColour {
+        explicit SelectColour(Color c) : before(Manager::GetSelectColor()) {
+            Manager::SetSelectColor(c);
+        }
+        ~SelectColour() { Manager::SetSelectColor(before); }
+        Color before;
+    } crimson(0xFFE0202F);
+    TrackedMenu* m = KeyMenu();
+    PostToUi([&, m] {
+        ui.System().MoveMouse(600, 300 + 6 + 17); // over the first item
+        ui.Pump();
+        EXPECT_EQ(ui.Rgb(*m, 190, 6 + 3), 0xE0202Fu);
+        EXPECT_EQ(ui.Rgb(*m, 190, 41 + 3), 0x090D13u);
+        m->CloseWindow();
+    });
+    RunModal(m);
+}
+
 TEST_F(MenuTest, KeyTipShowsOnlyWithANameAndPaintsOnlyOnChange) {
     CKeyboardTips tips;
     ASSERT_TRUE(tips.LoadBKImage("img_tip_bk.png"));
@@ -198,6 +218,31 @@ TEST_F(MenuTest, KeyTipShowsOnlyWithANameAndPaintsOnlyOnChange) {
     EXPECT_EQ(tips.GetWindowRect().left, 355);
     tips.Hide();
     EXPECT_FALSE(tips.IsWindowVisible());
+}
+
+TEST_F(MenuTest, KeyTipHidesWhenItsOwnerLosesTheFocusAndShowsAgainWhenAsked) {
+    CKeyboardTips tips;
+    ASSERT_TRUE(tips.LoadBKImage("img_tip_bk.png"));
+    ASSERT_TRUE(owner.IsActive());
+    tips.SetAirBladderMsg("Esc", "Escape", "Fn1", {400, 300}, &owner);
+    ui.Pump();
+    ASSERT_TRUE(tips.Shown());
+    // Another window takes the focus.
+    TestDialog other;
+    ASSERT_TRUE(other.Open(200, 100, 950, 100));
+    other.ShowWindow(SW_SHOW);
+    ui.Pump();
+    ASSERT_FALSE(owner.IsActive());
+    EXPECT_FALSE(tips.Shown());
+    EXPECT_FALSE(tips.IsWindowVisible());
+    // The same tip, asked for again, shows again.
+    owner.BringToTop();
+    ui.Pump();
+    tips.SetAirBladderMsg("Esc", "Escape", "Fn1", {400, 300}, &owner);
+    ui.Pump();
+    EXPECT_TRUE(tips.Shown());
+    EXPECT_TRUE(tips.IsWindowVisible());
+    other.DestroyWindow();
 }
 
 } // namespace

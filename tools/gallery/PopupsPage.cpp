@@ -9,12 +9,30 @@
 #include "tools/gallery/GalleryPages.h"
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace gallery {
 namespace {
 
 constexpr UINT kMenuMessage = 1825;
+
+// The key tip's button: the tip it shows goes when the pointer leaves it.
+class TipButton : public MButton {
+public:
+    TipButton(MObject* parent, UINT id, CRect rect, const char* title,
+              std::function<void()> onLeave)
+        : MButton(parent, id, rect, title, 1, 1), on_leave_(std::move(onLeave)) {}
+    int OnControlMouseMove(UINT flags, CPoint pt) override {
+        if (!rect_.PtInRect(pt)) {
+            on_leave_();
+        }
+        return MButton::OnControlMouseMove(flags, pt);
+    }
+
+private:
+    std::function<void()> on_leave_;
+};
 
 MButton* Button(GalleryPage& page, UINT id, CRect rect, const char* title) {
     auto* b = page.Add<MButton>("MButton", id, rect, title);
@@ -86,11 +104,16 @@ void BuildPopupsPage(GalleryPage& page) {
     });
 
     page.Heading("Key tip", page.At(0, 300, 400, 24));
-    MButton* tip_button = Button(page, 531, page.At(0, 332, 180, 36), "Show a key tip");
     auto tips = std::make_shared<CKeyboardTips>();
     tips->LoadBKImage("img_tip_bk.png");
+    auto* tip_button = new TipButton(page.Panel(), 531, page.At(0, 332, 180, 36), "Show a key tip",
+                                     [tips] { tips->Hide(); });
+    page.Panel()->AttachChild(1, tip_button);
+    tip_button->SetImage("btn_apply.png", 4);
+    page.Label("It goes when the pointer leaves the button or the window loses the focus.",
+               page.At(196, 332, 560, 36));
     page.OnNotify(531, [&dlg, tips, tip_button](UINT code, WPARAM, LPARAM) {
-        if (code != CN_CLICKED || tip_button == nullptr) {
+        if (code != CN_CLICKED) {
             return;
         }
         if (tips->Shown()) {

@@ -9,6 +9,7 @@
 // coordinates) of the tabs and the controls tests drive, then "ready".
 // Exit codes: 2 closed, 124 time is up, 3 no display.
 
+#include "services/Theme.h"
 #include "tessel/Manager.h"
 #include "tools/gallery/GalleryDialog.h"
 
@@ -44,6 +45,8 @@ int main(int argc, char** argv) {
         }
     }
     std::string error;
+    // The program's look: rows, menus and the focus mark in the skin's crimson.
+    Tessel::Manager::SetSelectColor(kovrin::theme::kAccent);
     if (!Tessel::Manager::InitUiThread(&error)) {
         std::fprintf(stderr, "tessel_gallery: %s\n", error.c_str());
         return 3;
@@ -67,8 +70,8 @@ int main(int argc, char** argv) {
         }
         if (describe) {
             dlg.Later(300, [&dlg] {
-                dlg.Describe({GalleryDialog::kTabs, 101, 111, 121, 131, 301, 311, 312, 501, 601,
-                              650, 660, 670, 680, 710});
+                dlg.Describe({GalleryDialog::kTabs, 101, 111, 121, 131, 301, 311, 312, 501, 531,
+                              601, 650, 660, 670, 680, 710});
                 std::printf("ready\n");
                 std::fflush(stdout);
             });

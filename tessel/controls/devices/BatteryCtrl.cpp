@@ -6,6 +6,35 @@
 #include <string>
 
 namespace Tessel {
+namespace {
+
+constexpr Color kDarkHalo = 0xD0101216;
+constexpr Color kLightHalo = 0xD0F0F0F0;
+
+// Dark behind light text, light behind dark text.
+Color HaloFor(Color text) {
+    const int r = static_cast<int>(text >> 16 & 0xFF);
+    const int g = static_cast<int>(text >> 8 & 0xFF);
+    const int b = static_cast<int>(text & 0xFF);
+    return 299 * r + 587 * g + 114 * b > 128 * 1000 ? kDarkHalo : kLightHalo;
+}
+
+void DrawHaloText(cairo_t* cr, const std::string& text, const FontChoice& font, const CRect& rect,
+                  Color colour, const TextFormat& format) {
+    const Color halo = HaloFor(colour);
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            if (dx != 0 || dy != 0) {
+                CRect r = rect;
+                r.OffsetRect(dx, dy);
+                MRender::DrawText(cr, text, font, r, halo, format);
+            }
+        }
+    }
+    MRender::DrawText(cr, text, font, rect, colour, format);
+}
+
+} // namespace
 
 BatteryCtrl::BatteryCtrl(MObject* parent, UINT id, CRect rect, int visible, int enabled)
     : MControlFont(parent, id, rect, "", visible, enabled, 1) {
@@ -76,8 +105,8 @@ void BatteryCtrl::DrawControl(HDC& dc, CRect) {
             }
         } else if (level_ != 0) {
             title_ = std::to_string(level_) + "%";
-            MRender::DrawText(cr, title_, GetFontChoice(), CRect(0, 0, frame_w, h), text_color_,
-                              GetTextFormat());
+            DrawHaloText(cr, title_, GetFontChoice(), CRect(0, 0, frame_w, h), text_color_,
+                         GetTextFormat());
         }
     }
     DrawStripCell(dc, 0);

@@ -1,6 +1,8 @@
 #pragma once
 // The battery gauge: the frame image, the first columns of the level image
-// for the level, and the level in percent, or a charging icon.
+// for the level, and the level in percent, or a charging icon. The
+// percentage has a one-pixel halo in a colour opposite to the text's, so it
+// reads over the fill and over the empty gauge alike.
 
 #include "tessel/MControlFont.h"
 

@@ -3,11 +3,33 @@
 #include "tessel/PaintManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Tessel {
 namespace {
 
 constexpr Color kListedText = 0xFF808080;
+// The hovered row is lit by a wash of white over its picture.
+constexpr Color kHoverWash = 0x30FFFFFF;
+constexpr double kHoverRadius = 7.0;
+
+void DrawHoverWash(cairo_t* cr, const CRect& row) {
+    const double l = row.left + 1;
+    const double t = row.top + 1;
+    const double r = row.right - 1;
+    const double b = row.bottom - 1;
+    const double k = kHoverRadius;
+    cairo_save(cr);
+    cairo_new_path(cr);
+    cairo_arc(cr, r - k, t + k, k, -M_PI / 2, 0);
+    cairo_arc(cr, r - k, b - k, k, 0, M_PI / 2);
+    cairo_arc(cr, l + k, b - k, k, M_PI / 2, M_PI);
+    cairo_arc(cr, l + k, t + k, k, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+    MRender::SetSource(cr, kHoverWash);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
 
 } // namespace
 
@@ -101,7 +123,8 @@ void CDeviceCtrl::DrawControl(HDC& dc, CRect) {
             CRect row(0, 0, w, kRowHeight);
             for (const int state : {DEVICE_PRESENT, DEVICE_LISTED}) {
                 const int cell = state == DEVICE_PRESENT ? 1 : 0;
-                for (DeviceEntry& e : entries_) {
+                for (std::size_t i = 0; i < entries_.size(); ++i) {
+                    DeviceEntry& e = entries_[i];
                     if (e.state != state) {
                         continue;
                     }
@@ -109,6 +132,9 @@ void CDeviceCtrl::DrawControl(HDC& dc, CRect) {
                     if (strip != nullptr && frame_width_ > 0) {
                         MRender::DrawImageFrame(cr, strip, row, cell * frame_width_, 0,
                                                 frame_width_, frame_height_, kRowCorner);
+                    }
+                    if (static_cast<int>(i) == hover_) {
+                        DrawHoverWash(cr, row);
                     }
                     MRender::DrawText(cr, e.name, GetFontChoice(), row,
                                       state == DEVICE_PRESENT ? text_color_ : kListedText,

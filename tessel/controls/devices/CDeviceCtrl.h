@@ -1,8 +1,9 @@
 #pragma once
 // The device selector: one button-like row per keyboard model that is
 // present (cell 1 of the row strip, the text colour), then the models that
-// are only listed (cell 0, grey). Pressing a row picks it and sends
-// CN_PRESSED (the row's index in the list, 0).
+// are only listed (cell 0, grey). The row under the pointer is lit.
+// Pressing a row picks it and sends CN_PRESSED (the row's index in the
+// list, 0).
 
 #include "tessel/MControlFont.h"
 

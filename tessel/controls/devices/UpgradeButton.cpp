@@ -21,17 +21,18 @@ void UpgradeButton::DecorateCell(cairo_t* cr, int cell) {
         return;
     }
     const int right = (cell + 1) * rect_.Width();
+    const double radius = kBadgeSize / 2.0;
     cairo_save(cr);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_GOOD);
     MRender::SetSource(cr, kBadgeColour);
-    cairo_arc(cr, right - 8.0, 8.0, 8.0, 0, 2 * 3.14159265358979323846);
+    cairo_arc(cr, right - radius, radius, radius, 0, 2 * 3.14159265358979323846);
     cairo_fill(cr);
     cairo_restore(cr);
     TextFormat centred;
     centred.align = 1;
     centred.valign = 4;
-    MRender::DrawText(cr, "1", FontChoice{font_name_, 8, font_style_},
-                      CRect(right - 15, 1, right + 1, 17), text_color_, centred);
+    MRender::DrawText(cr, "1", FontChoice{font_name_, kBadgeDigitSize, font_style_ | FontStyleBold},
+                      CRect(right - kBadgeSize, 0, right, kBadgeSize), text_color_, centred);
 }
 
 DownloadButton::DownloadButton(MObject* parent, UINT id, CRect rect, const char* title, int visible,

@@ -1,5 +1,6 @@
 #pragma once
-// A push button that can carry a red "1" badge announcing a newer version.
+// A push button that can carry a red "1" badge announcing a newer version,
+// its digit in bold large enough to read at a glance.
 
 #include "tessel/controls/devices/CStateButton.h"
 
@@ -17,6 +18,8 @@ public:
     void DrawControl(HDC& dc, CRect) override { DrawStrip(dc); }
 
     static constexpr Color kBadgeColour = 0xFFFF0000;
+    static constexpr int kBadgeSize = 16;      // the circle's diameter, at the top-right
+    static constexpr int kBadgeDigitSize = 13; // pixels
 
 protected:
     void DecorateCell(cairo_t* cr, int cell) override;

@@ -9,8 +9,9 @@ namespace {
 // Codes above this are the keyboard's multimedia functions; only they show
 // their description as a tooltip.
 constexpr int kLastKeyUsage = 231;
-// Items up to this width stretch their background cell; wider ones use it
-// as a nine-grid.
+// Items up to this width and no taller than the cell stretch their
+// background cell; wider or taller ones use it as a nine-grid, so the key
+// cap's edges and top lip keep their size.
 constexpr int kStretchWidth = 60;
 constexpr int kFrameCorner = 8;
 constexpr int kIconSize = 20;
@@ -241,6 +242,18 @@ int KeyFuncControl::GetItemCount() const {
     return static_cast<int>(items_.size());
 }
 
+FittedText KeyFuncControl::FitLabel(const std::string& label, const CRect& itemRect) const {
+    const FontChoice font = GetFontChoice();
+    const int width = itemRect.Width() - 2 * kLabelPad;
+    std::lock_guard lock(fit_lock_);
+    const auto key = std::make_tuple(font.name, font.size * 16 + font.style, width, label);
+    auto it = fitted_.find(key);
+    if (it == fitted_.end()) {
+        it = fitted_.emplace(key, MRender::FitText(font, label, width, kMinLabelSize)).first;
+    }
+    return it->second;
+}
+
 int KeyFuncControl::ItemState(int index) const {
     if (index < 0) {
         return 0;
@@ -283,46 +296,38 @@ int KeyFuncControl::OnControlMouseMove(UINT, CPoint pt) {
     if (!enabled_) {
         return 0;
     }
-    using kovrin::platform::CursorKind;
     const int before = hover_;
     const bool inside = rect_.PtInRect(pt);
-    if (!inside) {
+    bool left_item = false;
+    std::string tip;
+    CRect tip_rect;
+    {
+        std::lock_guard lock(lock_);
+        const bool still = inside && hover_ >= 0 && hover_ < static_cast<int>(items_.size()) &&
+                           ItemWindowRect(items_[static_cast<std::size_t>(hover_)]).PtInRect(pt);
+        if (!still) {
+            left_item = hover_ >= 0;
+            hover_ = inside ? HitTestLocked(pt) : -1;
+            tooltip_ = -1;
+        }
+        // The item's description shows from the first move onto it.
+        if (hover_ >= 0 && hover_ != tooltip_) {
+            const KeyFuncItem& item = items_[static_cast<std::size_t>(hover_)];
+            if (item.code > kLastKeyUsage && !item.label.empty()) {
+                tooltip_ = hover_;
+                tip = item.label;
+                tip_rect = ItemWindowRect(item);
+            }
+        }
+    }
+    if (left_item) {
         ClearOwnTooltip();
-        hover_ = -1;
-        tooltip_ = -1;
-    } else {
-        bool still = false;
-        std::string tip;
-        CRect tip_rect;
-        {
-            std::lock_guard lock(lock_);
-            still = hover_ >= 0 && hover_ < static_cast<int>(items_.size()) &&
-                    ItemWindowRect(items_[static_cast<std::size_t>(hover_)]).PtInRect(pt);
-            if (still) {
-                const KeyFuncItem& item = items_[static_cast<std::size_t>(hover_)];
-                if (item.code > kLastKeyUsage && !item.label.empty() && hover_ != tooltip_) {
-                    tooltip_ = hover_;
-                    tip = item.label;
-                    tip_rect = ItemWindowRect(item);
-                }
-            }
-        }
-        if (still) {
-            if (manager_ != nullptr) {
-                manager_->SetCursor(CursorKind::Hand);
-            }
-            if (!tip.empty()) {
-                SetTooltip(tip, tip_rect);
-            }
-        } else {
-            if (hover_ >= 0) {
-                hover_ = -1;
-                tooltip_ = -1;
-                ClearOwnTooltip();
-            }
-            std::lock_guard lock(lock_);
-            hover_ = HitTestLocked(pt);
-        }
+    }
+    if (hover_ >= 0 && manager_ != nullptr) {
+        manager_->SetCursor(kovrin::platform::CursorKind::Hand);
+    }
+    if (!tip.empty()) {
+        SetTooltip(tip, tip_rect);
     }
     if (hover_ != before) {
         UpdateControl(1);
@@ -371,7 +376,6 @@ void KeyFuncControl::DrawControl(HDC& dc, CRect) {
         UpdateMemDC(dc, w, h);
         CopyBackgroundToCell(dc, 0);
         cairo_t* cr = Strip().Context();
-        const FontChoice font = GetFontChoice();
         TextFormat centred;
         centred.align = 1;
         centred.valign = 4;
@@ -384,7 +388,7 @@ void KeyFuncControl::DrawControl(HDC& dc, CRect) {
             r.OffsetRect(0, dy);
             const int state = ItemState(static_cast<int>(i));
             if (strip != nullptr && frame_width_ > 0) {
-                if (r.Width() <= kStretchWidth) {
+                if (r.Width() <= kStretchWidth && r.Height() <= frame_height_) {
                     MRender::DrawImage(
                         cr, strip, r,
                         CRect(state * frame_width_, 0, (state + 1) * frame_width_, frame_height_));
@@ -401,7 +405,8 @@ void KeyFuncControl::DrawControl(HDC& dc, CRect) {
                                          r.top + (r.Height() - kIconSize) / 2 + kIconSize),
                                    CRect(0, 0, item.icon->Width(), item.icon->Height()));
             } else {
-                MRender::DrawText(cr, item.label, font, r, text_color_, centred);
+                const FittedText label = FitLabel(item.label, r);
+                MRender::DrawText(cr, label.text, label.font, r, text_color_, centred);
             }
         }
     }

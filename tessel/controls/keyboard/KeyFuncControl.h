@@ -7,8 +7,10 @@
 #include "tessel/MPanel.h"
 
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace Tessel {
@@ -47,6 +49,13 @@ public:
     int HitTest(CPoint pt) const;
     // The item's state as drawn: 2 marked or selected, 1 hovered, 0 other.
     int ItemState(int index) const;
+    // A label as drawn in an item of that rectangle: in the control's font,
+    // smaller down to kMinLabelSize, then cut, so that it fits the item less
+    // kLabelPad on each side.
+    FittedText FitLabel(const std::string& label, const CRect& itemRect) const;
+
+    static constexpr int kLabelPad = 3;
+    static constexpr int kMinLabelSize = 8;
 
     void InitControl(PaintManager* manager) override;
     void SetControlRect(CRect rect) override;
@@ -65,6 +74,10 @@ private:
 
     mutable std::mutex lock_;
     std::vector<KeyFuncItem> items_;
+    // Fitted labels by font, size, width and text: measuring is the dear part
+    // of drawing the items.
+    mutable std::mutex fit_lock_;
+    mutable std::map<std::tuple<std::string, int, int, std::string>, FittedText> fitted_;
     int tooltip_ = -1;
     int hover_ = -1;
     int selected_ = -1;
