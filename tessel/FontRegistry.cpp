@@ -82,6 +82,10 @@ void FontRegistry::UsePrivateFontsOnly() {
 }
 
 FontRegistry::FontRegistry(bool private_only) : private_only_(private_only) {
+    // Fontconfig reads the system's configuration once per process, on first
+    // use. The font map starts a thread that uses it: reading it here first
+    // leaves that thread nothing to read again.
+    FcInit();
     font_map_ = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
     context_ = pango_font_map_create_context(font_map_);
     // Grey antialiasing without hinting: the same shapes on every screen.
@@ -95,7 +99,8 @@ FontRegistry::FontRegistry(bool private_only) : private_only_(private_only) {
 }
 
 void FontRegistry::Rebuild() {
-    FcConfig* config = private_only_ ? FcConfigCreate() : FcInitLoadConfigAndFonts();
+    // The process's configuration (installed fonts), or an empty one.
+    FcConfig* config = private_only_ ? FcConfigCreate() : FcConfigReference(nullptr);
     if (config == nullptr) {
         config = FcConfigCreate();
     }

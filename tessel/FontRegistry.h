@@ -1,6 +1,6 @@
 #pragma once
-// The fonts text is set in. One process-wide fontconfig configuration holds
-// the installed fonts plus the program's own font files; in tests it can be
+// The fonts text is set in. The process's fontconfig configuration holds the
+// installed fonts plus the program's own font files; in tests it can be
 // pinned to the program's files alone, so text renders the same everywhere.
 // Font names the skins use ("Arial") are mapped to the families of the files
 // that stand in for them.
