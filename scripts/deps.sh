@@ -14,6 +14,7 @@ PACKAGES=(
   libx11-dev libxext-dev libxi-dev libxtst-dev libxrender-dev libxrandr-dev
   libcairo2-dev libpango1.0-dev libfontconfig-dev libgif-dev
   fonts-liberation2 fonts-open-sans fonts-dejavu-core
+  fonts-wqy-microhei  # at run time: the Chinese texts' glyphs
   # audio, tray
   libpulse-dev libsystemd-dev libdbus-1-dev
   # services the tests start, and the tools they drive the program with

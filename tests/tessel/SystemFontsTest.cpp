@@ -1,5 +1,8 @@
 // The fonts as the program sets them up (not pinned as in the headless
-// session): fontconfig reads its configuration once.
+// session): the installed fonts stand behind the program's own faces, so
+// every Chinese text finds its glyphs, while text asked for in a skin's font
+// keeps the program's face even where an installed font has the same family;
+// and fontconfig reads its configuration once.
 //
 // The process reads its fontconfig configuration through a file of its own
 // that includes the system's, so that each reading of it can be counted.
@@ -16,9 +19,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
+using font_probe::LanguageTexts;
 using font_probe::Lay;
 
 // Set before main, so before anything in the process asks fontconfig.
@@ -86,6 +91,41 @@ TEST(SystemFontsTest, ConfigurationIsReadOnce) {
     }
     // Two readings close together may show as one here, never one as two.
     EXPECT_EQ(g_configuration.Opened(), 1);
+}
+
+TEST(SystemFontsTest, ChineseTextsFindTheirGlyphsInTheInstalledFonts) {
+    AddProgramFonts();
+    const auto texts = LanguageTexts(std::string(KOVRIN_SOURCE_DIR) + "/data/language/2052.lan");
+    ASSERT_GT(texts.size(), 100u);
+    for (const font_probe::Font& font : font_probe::LibraryFonts()) {
+        int failed = 0;
+        for (const auto& [id, text] : texts) {
+            const int unknown = Lay(text, font).unknown_glyphs;
+            if (unknown != 0 && ++failed <= 5) {
+                ADD_FAILURE() << "text " << id << " \"" << text << "\" in " << font.name
+                              << (font.bold ? " bold" : "") << ": " << unknown
+                              << " characters without a glyph";
+            }
+        }
+        EXPECT_EQ(failed, 0) << font.name << (font.bold ? " bold" : "")
+                             << " (a CJK font such as fonts-wqy-microhei must be installed)";
+    }
+}
+
+TEST(SystemFontsTest, TheProgramsOwnFacesWinOverInstalledFacesOfTheSameFamily) {
+    AddProgramFonts();
+    const auto own = font_probe::OwnFontFiles();
+    // The build copies its faces from the system's font packages, so the
+    // same families are installed.
+    ASSERT_TRUE(std::filesystem::exists(
+        "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"));
+    const std::string text = "Keyboard settings 0123";
+    for (const font_probe::Font& font : font_probe::LibraryFonts()) {
+        const auto files = Lay(text, font).files;
+        ASSERT_EQ(files.size(), 1u) << font.name;
+        EXPECT_EQ(own.count(*files.begin()), 1u)
+            << font.name << (font.bold ? " bold" : "") << " is set from " << *files.begin();
+    }
 }
 
 } // namespace
