@@ -3,6 +3,7 @@
 // observed and driven only from outside — window properties, pixels, the
 // report trace, signals, a second copy, kovrinctl and a test tray watcher.
 
+#include "app/Language.h"
 #include "platform/instance/InstanceWindow.h"
 #include "tests/platform/FakeTrayHosts.h"
 #include "tests/platform/ShellTestSupport.h"
@@ -211,6 +212,21 @@ public:
         XSync(Dpy(), False);
     }
 
+    // Whether a viewable top-level window other than the given one is titled
+    // with the text (the program's tooltip is named by what it shows).
+    bool ShowsWindowTitled(Window main, const std::string& text) {
+        for (const Window w : Stacking()) {
+            if (w != main && Viewable(w) && Title(w) == text) {
+                return true;
+            }
+        }
+        return false;
+    }
+    void MoveTo(int x, int y) {
+        XTestFakeMotionEvent(Dpy(), -1, x, y, 0);
+        XSync(Dpy(), False);
+    }
+
     // A viewable top-level window of that width other than the given one
     // (the program's pop-up menu); its frame, or nothing.
     std::optional<XRectangle> FindPopup(Window main, int width) {
@@ -252,6 +268,12 @@ protected:
                    (!painted || screen_.RedPixels(w, 20, 5, 60, 45) > 50);
         });
         return ok ? w : 0;
+    }
+    // Text number id of the program's English language file.
+    static std::string Text(int id) {
+        return kovrin::ReadLanguageText(std::string(KOVRIN_BUILD_PROGRAM_DIR) +
+                                            "/language/1033.lan",
+                                        kovrin::kDialogSection, id);
     }
     int Quit(const ProgramFolder& folder, int lparam) {
         Child ctl({KOVRINCTL_PATH, "--program-dir", folder.Path(), "quit-request",
@@ -419,6 +441,24 @@ protected:
             return done();
         });
     }
+    // Rests the pointer on the close button until its tooltip reads the
+    // text. Each try comes from the minimise button, so that the close
+    // button's tip is taken afresh.
+    bool CloseTipReads(Window w, const std::string& text) {
+        const XRectangle frame = screen_.Frame(w);
+        const int y = frame.y + 35;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        bool shown = false;
+        while (!shown && std::chrono::steady_clock::now() < end) {
+            screen_.MoveTo(frame.x + kWidth - 85, y);
+            RunUntil(150, [] { return false; });
+            screen_.MoveTo(frame.x + kWidth - 36, y);
+            screen_.MoveTo(frame.x + kWidth - 35, y);
+            shown = RunUntil(1500, [&] { return screen_.ShowsWindowTitled(w, text); });
+        }
+        screen_.Park();
+        return shown;
+    }
 
     std::unique_ptr<kovrin::platform::EventLoop> loop_;
     std::unique_ptr<shell_test::FakeWatcher> watcher_;
@@ -433,6 +473,9 @@ TEST_F(ProgramTrayTest, ActivationShowsTheHiddenWindowAndQuitRequestRemovesTheIt
     const std::string item = Item();
     ASSERT_FALSE(item.empty()) << "no tray item registered";
     EXPECT_EQ(watcher_->GetToolTipTitle(item), std::optional<std::string>(folder.Name()));
+    // The program has the watcher's answer once the close button says it
+    // hides the window.
+    ASSERT_TRUE(CloseTipReads(w, Text(171)));
 
     // Close with a tray host and no close behaviour chosen: hidden to the tray.
     const XRectangle frame = screen_.Frame(w);
@@ -453,6 +496,30 @@ TEST_F(ProgramTrayTest, ActivationShowsTheHiddenWindowAndQuitRequestRemovesTheIt
     EXPECT_EQ(program->Wait(0), std::optional<int>(0));
     EXPECT_TRUE(RunUntil(5000, [&] { return watcher_->NameGone(item); }))
         << "the tray item goes with the program";
+}
+
+TEST_F(ProgramTrayTest, CloseTipFollowsTheTrayHostComingAndGoing) {
+    ProgramFolder folder(UniqueName("Kovrin Tray Tip"));
+    ASSERT_TRUE(folder.Ok());
+    auto program = Start(folder);
+    const Window w = MainWindow(folder.Name());
+    ASSERT_NE(w, 0u);
+    ASSERT_FALSE(Item().empty());
+    const std::string hides = Text(171);
+    const std::string quits = Text(172);
+    ASSERT_NE(hides, quits);
+    // No close behaviour chosen: a click hides while a host shows the item,
+    // and quits otherwise.
+    EXPECT_TRUE(CloseTipReads(w, hides));
+    watcher_->SetHost(false);
+    EXPECT_TRUE(CloseTipReads(w, quits)) << "the host went";
+    watcher_->SetHost(true);
+    EXPECT_TRUE(CloseTipReads(w, hides)) << "the host came back";
+    watcher_.reset();
+    EXPECT_TRUE(CloseTipReads(w, quits)) << "the watcher quit";
+
+    EXPECT_EQ(Quit(folder, 610), 0);
+    EXPECT_TRUE(RunUntil(10000, [&] { return !program->Running(); }));
 }
 
 TEST_F(ProgramTrayTest, TrayMenuExitEndsTheProgram) {

@@ -69,6 +69,7 @@ protected:
             // The program's menu runs a nested loop inside this callback.
             RunFor(loop_, 50, [] { return false; });
         };
+        c.availability_changed = [this](bool available) { reports_.push_back(available); };
         return c;
     }
     void Settle(unsigned ms = 300) {
@@ -78,6 +79,7 @@ protected:
     std::unique_ptr<shell_test::TrayLock> lock_;
     EventLoop loop_;
     std::vector<Click> clicks_;
+    std::vector<bool> reports_; // availability, as reported
 };
 
 #define REQUIRE_BUS()                                                                              \
@@ -204,19 +206,28 @@ TEST_F(TrayIconTest, StatusNotifierFollowsWatchersAndHostsThatComeAndGo) {
     Settle(100);
     EXPECT_FALSE(icon.Available()) << "registered, but no host shows it";
 
+    EXPECT_TRUE(reports_.empty());
+
+    // Each change is reported once, after Available() says so.
+    const auto reported = [&](std::vector<bool> expected) {
+        return RunFor(loop_, 3000, [&] { return reports_ == expected; }) &&
+               icon.Available() == expected.back();
+    };
     watcher->SetHost(true);
-    EXPECT_TRUE(RunFor(loop_, 3000, [&] { return icon.Available(); }));
+    EXPECT_TRUE(reported({true}));
     watcher->SetHost(false);
-    EXPECT_TRUE(RunFor(loop_, 3000, [&] { return !icon.Available(); }));
+    EXPECT_TRUE(reported({true, false}));
     watcher->SetHost(true);
-    ASSERT_TRUE(RunFor(loop_, 3000, [&] { return icon.Available(); }));
+    ASSERT_TRUE(reported({true, false, true}));
 
     watcher.reset();
-    EXPECT_TRUE(RunFor(loop_, 3000, [&] { return !icon.Available(); })) << "the watcher quit";
+    EXPECT_TRUE(reported({true, false, true, false})) << "the watcher quit";
 
     FakeWatcher again(loop_, true);
     ASSERT_TRUE(again.Ok()) << again.Error();
-    EXPECT_TRUE(RunFor(loop_, 5000, [&] { return icon.Available(); }));
+    EXPECT_TRUE(RunFor(loop_, 5000, [&] { return reports_.size() == 5; }));
+    EXPECT_TRUE(icon.Available());
+    EXPECT_EQ(reports_, std::vector<bool>({true, false, true, false, true}));
     EXPECT_EQ(again.Registered().size(), 1u);
 }
 
@@ -292,12 +303,15 @@ TEST_F(XEmbedTest, FollowsTraysThatComeAndGo) {
     Settle();
     EXPECT_FALSE(icon.Available()) << "no tray yet";
 
+    EXPECT_TRUE(reports_.empty());
+
     unsigned long docked = 0;
     {
         FakeXEmbedTray tray(loop_, kTrayX, kTrayY, false, 0x0000FF);
         ASSERT_TRUE(tray.Ok());
         ASSERT_TRUE(RunFor(loop_, 5000, [&] { return icon.Available(); }))
             << "a tray that starts later gets the icon";
+        EXPECT_TRUE(RunFor(loop_, 2000, [&] { return reports_ == std::vector<bool>{true}; }));
         docked = tray.Icon();
         ASSERT_NE(docked, 0u);
         EXPECT_TRUE(RunFor(loop_, 2000, [&] { return shell_test::WindowViewable(docked); }));
@@ -306,10 +320,13 @@ TEST_F(XEmbedTest, FollowsTraysThatComeAndGo) {
     EXPECT_TRUE(RunFor(loop_, 3000, [&] { return !icon.Available(); }));
     Settle(100);
     EXPECT_FALSE(shell_test::WindowViewable(docked)) << "no loose icon on the desktop";
+    EXPECT_EQ(reports_, std::vector<bool>({true, false}));
 
     FakeXEmbedTray next(loop_, kTrayX, kTrayY, false, 0x0000FF);
     ASSERT_TRUE(next.Ok());
     EXPECT_TRUE(RunFor(loop_, 5000, [&] { return icon.Available(); }));
+    EXPECT_TRUE(RunFor(loop_, 2000, [&] { return reports_.size() == 3; }));
+    EXPECT_EQ(reports_, std::vector<bool>({true, false, true}));
 }
 
 TEST_F(XEmbedTest, GivesWayToAStatusNotifierHost) {
