@@ -20,6 +20,7 @@ PACKAGES=(
   # services the tests start, and the tools they drive the program with
   xvfb xauth x11-utils x11-xserver-utils xdotool xclip imagemagick
   pulseaudio pulseaudio-utils sox dbus xdg-utils
+  openbox trayer  # a window manager and an XEmbed system tray to test against
   desktop-file-utils  # checks the installed desktop entry
 )
 
