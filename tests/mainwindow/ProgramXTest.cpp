@@ -6,6 +6,7 @@
 #include "app/Language.h"
 #include "platform/instance/InstanceWindow.h"
 #include "tests/platform/FakeTrayHosts.h"
+#include "tests/platform/PrivateDesktop.h"
 #include "tests/platform/ShellTestSupport.h"
 #include "tests/platform/XScreen.h"
 #include "tests/support/TempDir.h"
@@ -261,13 +262,19 @@ protected:
     // The program's main window once it is shown and painted; 0 otherwise.
     // (Painted: the logo's red shows; a covered window cannot be read.)
     Window MainWindow(const std::string& name, bool painted = true) {
+        return MainWindowOn(screen_, name, painted);
+    }
+    Window MainWindowOn(Screen& screen, const std::string& name, bool painted = true) {
         Window w = 0;
         const bool ok = WaitFor(20000, [&] {
             w = kovrin::platform::FindMarkedWindow(name);
-            return w != 0 && screen_.Viewable(w) &&
-                   (!painted || screen_.RedPixels(w, 20, 5, 60, 45) > 50);
+            return w != 0 && screen.Viewable(w) && (!painted || LogoShows(screen, w));
         });
         return ok ? w : 0;
+    }
+    // The logo's red shows (a covered window cannot be read).
+    static bool LogoShows(Screen& screen, Window w) {
+        return screen.RedPixels(w, 20, 5, 60, 45) > 50;
     }
     // Text number id of the program's English language file.
     static std::string Text(int id) {
@@ -287,6 +294,13 @@ protected:
     std::unique_ptr<shell_test::XInputLock> input_lock_;
     Screen screen_;
 };
+
+// The caption's buttons: minimise and close, centres and the close button's
+// area (red while hovered).
+constexpr int kMinimiseX = kWidth - 85;
+constexpr int kCloseX = kWidth - 35;
+constexpr int kButtonY = 35;
+constexpr int kCloseArea[4] = {kWidth - 50, 20, kWidth - 20, 50};
 
 // The region of the navigation bar's "Keys" entry: red while tab 1 is the
 // selected page.
@@ -411,6 +425,89 @@ TEST_F(ProgramXTest, TwoDeviceNamesRunSideBySide) {
     EXPECT_EQ(Quit(b, 610), 0);
     EXPECT_EQ(first->Wait(10000), std::optional<int>(0));
     EXPECT_EQ(second->Wait(10000), std::optional<int>(0));
+}
+
+TEST_F(ProgramXTest, MinimiseWithoutAWindowManagerLeavesTheWindowLive) {
+    ProgramFolder folder(UniqueName("Kovrin Minimise"));
+    ASSERT_TRUE(folder.Ok());
+    auto program = Start(folder);
+    const Window w = MainWindow(folder.Name());
+    ASSERT_NE(w, 0u);
+    const XRectangle frame = screen_.Frame(w);
+    const auto close_red = [&] {
+        return screen_.RedPixels(w, kCloseArea[0], kCloseArea[1], kCloseArea[2], kCloseArea[3]);
+    };
+    screen_.Click(frame.x + kMinimiseX, frame.y + kButtonY);
+    // Nothing here can iconify a window: it stays, repaints and takes input,
+    // as the close button's hover look shows.
+    EXPECT_TRUE(WaitFor(5000,
+                        [&] {
+                            screen_.MoveTo(frame.x + kCloseX, frame.y + kButtonY);
+                            return close_red() > 300;
+                        }))
+        << "no hover look after minimise: " << close_red();
+    screen_.Park();
+    EXPECT_TRUE(WaitFor(5000, [&] { return close_red() < 50; })) << close_red();
+    EXPECT_TRUE(screen_.Viewable(w));
+    EXPECT_TRUE(screen_.SavePng(w, std::string(KOVRIN_ARTIFACT_DIR) + "/minimised-no-wm.png"));
+
+    EXPECT_EQ(Quit(folder, 610), 0);
+    EXPECT_EQ(program->Wait(10000), std::optional<int>(0));
+}
+
+// On a desktop of the test's own with a window manager (openbox), where
+// minimising really iconifies.
+class ProgramDesktopTest : public ProgramXTest {
+protected:
+    void SetUp() override {
+        ProgramXTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        desktop_ = std::make_unique<shell_test::PrivateDesktop>(
+            shell_test::PrivateDesktop::Parts{.window_manager = true});
+        if (!desktop_->Ok()) {
+            GTEST_SKIP() << desktop_->Error();
+        }
+        own_ = std::make_unique<Screen>(); // on the desktop's display
+        ASSERT_TRUE(own_->Ok());
+    }
+    void TearDown() override {
+        own_.reset();
+        desktop_.reset();
+    }
+
+    std::unique_ptr<shell_test::PrivateDesktop> desktop_;
+    std::unique_ptr<Screen> own_;
+};
+
+TEST_F(ProgramDesktopTest, MinimiseIconifiesAndASecondStartRestores) {
+    ProgramFolder folder(UniqueName("Kovrin Iconic"));
+    ASSERT_TRUE(folder.Ok());
+    auto program = Start(folder);
+    const Window w = MainWindowOn(*own_, folder.Name());
+    ASSERT_NE(w, 0u);
+    constexpr long kNormal = 1;
+    constexpr long kIconic = 3;
+    EXPECT_TRUE(WaitFor(5000, [&] { return desktop_->WmState(w) == kNormal; }));
+    const XRectangle frame = own_->Frame(w);
+    own_->Click(frame.x + kMinimiseX, frame.y + kButtonY);
+    EXPECT_TRUE(
+        WaitFor(5000, [&] { return desktop_->WmState(w) == kIconic && !own_->Viewable(w); }))
+        << "WM_STATE " << desktop_->WmState(w).value_or(-1);
+
+    // A second copy brings it back, painted.
+    auto second = Start(folder);
+    EXPECT_EQ(second->Wait(10000), std::optional<int>(0));
+    EXPECT_TRUE(WaitFor(5000,
+                        [&] {
+                            return desktop_->WmState(w) == kNormal && own_->Viewable(w) &&
+                                   LogoShows(*own_, w);
+                        }))
+        << "WM_STATE " << desktop_->WmState(w).value_or(-1);
+
+    EXPECT_EQ(Quit(folder, 610), 0);
+    EXPECT_EQ(program->Wait(10000), std::optional<int>(0));
 }
 
 // With a tray host on the session bus: the item comes, activation brings the
