@@ -37,3 +37,14 @@ foreach(size 48 128 256)
           DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME kovrin.png)
 endforeach()
 install(FILES ${CMAKE_SOURCE_DIR}/data/udev/70-kovrin.rules DESTINATION lib/udev/rules.d)
+
+# Besides the shared libraries it links, the program needs at run time an
+# installed font with Chinese glyphs (Debian: fonts-wqy-microhei): its own
+# fonts are Latin only, and fontconfig finds the Chinese texts' glyphs among
+# the installed fonts.
+install(CODE "
+  execute_process(COMMAND fc-list :lang=zh-cn family OUTPUT_VARIABLE cjk ERROR_QUIET)
+  if(cjk STREQUAL \"\")
+    message(WARNING \"No installed font has Chinese glyphs: Chinese texts will show as \"
+                    \"boxes. Install one, e.g. fonts-wqy-microhei.\")
+  endif()")

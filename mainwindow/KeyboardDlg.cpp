@@ -85,12 +85,12 @@ int KeyboardDlg::OnInitDialog() {
             tray_point_ = CPoint(x, y);
             SendMessageW(WM_TRAY_NOTIFY, kTrayIconId, kTrayRightUp);
         };
+        // Whether a close hides or quits depends on a tray host being there.
+        callbacks.on_availability_changed = [this] { UpdateCloseTooltip(); };
         tray_.Add(name, std::move(callbacks), this);
     }
     // The stored close behaviour (this also makes the settings file).
-    if (close_button != nullptr) {
-        close_button->SetTooltip(GetText(CloseTooltipText()).c_str());
-    }
+    UpdateCloseTooltip();
     ReadCatalogueAndSoftware();
     StartHotplug();
 

@@ -58,6 +58,13 @@ inline constexpr int kExitModeNotChosen = 0;
 inline constexpr int kExitModeHide = 1;
 inline constexpr int kExitModeQuit = 2;
 
+// What a click on the close button does: quit, hide the window to the tray,
+// or minimise it.
+enum class CloseAction { kQuit, kHide, kMinimize };
+// The close button's action for the stored close behaviour, with a tray host
+// showing the icon or not.
+CloseAction CloseActionFor(int exit_mode, bool tray_available);
+
 inline constexpr int kMainWindowWidth = 1280;
 inline constexpr int kMainWindowHeight = 720;
 // The product label until a keyboard model is identified.
@@ -149,8 +156,8 @@ public:
     const Catalogue& GetCatalogue() const { return catalogue_; }
     const SoftwareInfo& Software() const { return software_; }
     std::shared_ptr<const KeyboardLayout> Layout() const { return layout_.Get(); }
-    // The close button's tooltip for the stored close behaviour.
-    static int CloseTooltipText();
+    // The close button's tooltip: what a click does now.
+    int CloseTooltipText() const;
 
     // The pages (built by InitUI).
     KeyPage& Keys() const { return *keys_; }
@@ -184,6 +191,8 @@ private:
     void OnTrayNotify(Tessel::LPARAM mouse);
     void OpenAddress(const std::string& url);
     void SetPageHeader(int text, const char* icon);
+    // Gives the close button the tooltip for what a click does now.
+    void UpdateCloseTooltip();
     // Devices (KeyboardDlgDevices.cpp).
     void ReadCatalogueAndSoftware();
     void StartHotplug();

@@ -171,9 +171,7 @@ void KeyboardDlg::InitHomePage() {
 
 void KeyboardDlg::ReloadTexts() {
     page::ApplyTexts([this](UINT id) { return GetControl(id); }, theme::kFrameTexts);
-    if (close_button != nullptr) {
-        close_button->SetTooltip(GetText(CloseTooltipText()).c_str());
-    }
+    UpdateCloseTooltip();
     if (tabs != nullptr) {
         for (int i = 0; i < tabs->GetItemCount() && i < kTabCount; ++i) {
             tabs->SetItemText(i, GetText(theme::kTabTexts[static_cast<std::size_t>(i)]));

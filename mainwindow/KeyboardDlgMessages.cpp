@@ -75,9 +75,7 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         } else if (lParam == static_cast<LPARAM>(ID_TRAY_SETTINGS)) {
             CloseOpenPopups();
             // The close-behaviour question itself comes with the settings page.
-            if (close_button != nullptr) {
-                close_button->SetTooltip(GetText(CloseTooltipText()).c_str());
-            }
+            UpdateCloseTooltip();
         }
         break;
     default:
@@ -250,23 +248,39 @@ void KeyboardDlg::OpenTrayMenu(int x, int y) {
     menu->ShowModal();
 }
 
-int KeyboardDlg::CloseTooltipText() {
-    return RegReadInt("exit_mode") == kExitModeQuit ? theme::kTextCloseQuits
-                                                    : theme::kTextCloseHides;
+CloseAction CloseActionFor(int exit_mode, bool tray_available) {
+    if (exit_mode == kExitModeHide) {
+        // Without a tray host a hidden window could not be found again.
+        return tray_available ? CloseAction::kHide : CloseAction::kMinimize;
+    }
+    // Until the close-behaviour question exists, "not chosen" hides when the
+    // window can be found again in the tray, and quits otherwise.
+    if (exit_mode == kExitModeNotChosen && tray_available) {
+        return CloseAction::kHide;
+    }
+    return CloseAction::kQuit;
+}
+
+int KeyboardDlg::CloseTooltipText() const {
+    return CloseActionFor(RegReadInt("exit_mode"), tray_.Available()) == CloseAction::kQuit
+               ? theme::kTextCloseQuits
+               : theme::kTextCloseHides;
+}
+
+void KeyboardDlg::UpdateCloseTooltip() {
+    if (close_button != nullptr) {
+        close_button->SetTooltip(GetText(CloseTooltipText()).c_str());
+    }
 }
 
 void KeyboardDlg::CloseButton() {
-    const int mode = RegReadInt("exit_mode");
-    // Until the close-behaviour question exists, "not chosen" hides when
-    // the window can be found again in the tray, and quits otherwise.
-    const bool hide = mode == kExitModeHide || (mode == kExitModeNotChosen && tray_.Available());
-    if (!hide) {
+    const CloseAction action = CloseActionFor(RegReadInt("exit_mode"), tray_.Available());
+    if (action == CloseAction::kQuit) {
         QuitProgram(0);
         return;
     }
     CloseOpenPopups();
-    // Without a tray host a hidden window could not be found again.
-    ShowWindow(tray_.Available() ? SW_HIDE : SW_MINIMIZE);
+    ShowWindow(action == CloseAction::kHide ? SW_HIDE : SW_MINIMIZE);
 }
 
 void KeyboardDlg::QuitProgram(int code) {

@@ -14,11 +14,13 @@ PACKAGES=(
   libx11-dev libxext-dev libxi-dev libxtst-dev libxrender-dev libxrandr-dev
   libcairo2-dev libpango1.0-dev libfontconfig-dev libgif-dev libpng-dev
   fonts-liberation2 fonts-open-sans fonts-dejavu-core
+  fonts-wqy-microhei  # at run time: the Chinese texts' glyphs
   # audio, tray
   libpulse-dev libsystemd-dev libdbus-1-dev
   # services the tests start, and the tools they drive the program with
   xvfb xauth x11-utils x11-xserver-utils xdotool xclip imagemagick
   pulseaudio pulseaudio-utils sox dbus xdg-utils
+  openbox trayer  # a window manager and an XEmbed system tray to test against
   desktop-file-utils  # checks the installed desktop entry
 )
 

@@ -22,6 +22,8 @@ HeadlessSession::HeadlessSession(const std::string& programFolder) {
                                               FontRegistry::Instance().AddFontFile(fonts + f));
         }
     }
+    // Behind them, the installed face for the Chinese texts the program ships.
+    FontRegistry::Instance().AddFallbackFor("zh-cn");
     system_ = &Manager::InitHeadless();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Runs Tessel without an X server, for tests and benchmarks: windows are
 // in-memory pictures, input is injected, time is a virtual clock, and text is
-// set only in the program's own fonts so it renders alike everywhere.
+// set only in the program's own fonts (and, for Chinese, the one installed
+// face fontconfig picks for it) so it renders alike everywhere.
 //
 //   Tessel::HeadlessSession ui;            // before the first window
 //   MyDialog dlg; dlg.Create(nullptr, "t", 0, 0, CRect(0, 0, 400, 300));

@@ -36,6 +36,8 @@ void ToolTipWindow::ShowAt(const std::string& text, CPoint screen) {
         Native()->SetLayered(true);
     }
     text_ = text;
+    // Named by its text, for whatever reads windows rather than pixels.
+    SetWindowTextW(text);
     SetWindowPos(screen.x, screen.y, w, h);
     ShowWindow(SW_SHOWNA);
     shown_ = true;

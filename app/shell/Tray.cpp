@@ -80,6 +80,11 @@ bool Tray::Add(const std::string& device_name, const platform::IconImage& icon, 
             f(x, y);
         }
     };
+    cb.availability_changed = [f = callbacks.on_availability_changed](bool) {
+        if (f) {
+            f();
+        }
+    };
     // A middle click does nothing, as on the classic tray.
     icon_ = std::make_unique<platform::TrayIcon>(*loop, std::move(options), std::move(cb));
     return true;

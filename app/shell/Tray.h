@@ -25,6 +25,7 @@ public:
     struct Callbacks {
         std::function<void()> on_activate;                 // show and raise the window
         std::function<void(int x, int y)> on_context_menu; // open the tray menu there
+        std::function<void()> on_availability_changed;     // Available() changed
     };
 
     Tray();

@@ -20,6 +20,7 @@ struct TrayIcon::Impl {
     std::unique_ptr<StatusNotifierItem> sni;
     std::unique_ptr<XEmbedIcon> xembed;
     bool removed = false;
+    bool reported_available = false;
 
     // Backends report from inside their bus or X processing; everything they
     // report is acted on at the loop's next turn.
@@ -54,6 +55,8 @@ struct TrayIcon::Impl {
         };
     }
 
+    bool Available() const { return (sni && sni->Shown()) || (xembed && xembed->Docked()); }
+
     // The XEmbed icon stands in while no StatusNotifier host shows the item.
     void Update() {
         if (removed) {
@@ -68,6 +71,20 @@ struct TrayIcon::Impl {
             xembed.reset();
         } else if (!sni_pending && !xembed && options.use_xembed) {
             xembed = XEmbedIcon::Create(loop, options, EventSink(), StateSink(), nullptr);
+        }
+        ReportAvailability();
+    }
+
+    void ReportAvailability() {
+        const bool available = Available();
+        if (available == reported_available) {
+            return;
+        }
+        reported_available = available;
+        // A copy: the callback may remove or even delete the icon.
+        const auto cb = callbacks.availability_changed;
+        if (cb) {
+            cb(available);
         }
     }
 
@@ -96,7 +113,7 @@ TrayIcon::~TrayIcon() {
 }
 
 bool TrayIcon::Available() const {
-    return (impl_->sni && impl_->sni->Shown()) || (impl_->xembed && impl_->xembed->Docked());
+    return impl_->Available();
 }
 
 TrayHost TrayIcon::Host() const {

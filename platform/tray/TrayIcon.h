@@ -29,6 +29,8 @@ struct TrayCallbacks {
     std::function<void(int x, int y)> activate;           // left click
     std::function<void(int x, int y)> secondary_activate; // middle click
     std::function<void(int x, int y)> context_menu;       // right click
+    // A host has started or stopped showing the icon (Available() changed).
+    std::function<void(bool available)> availability_changed;
 };
 
 struct TrayOptions {

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace kovrin::platform::tray {
@@ -75,6 +76,10 @@ namespace {
 constexpr long kRequestDock = 0;
 constexpr long kEmbeddedNotify = 0;
 constexpr unsigned long kXembedMapped = 1;
+// The icon's side until the tray says otherwise, and the largest taken.
+constexpr int kDefaultSide = 22;
+constexpr int kMaxSide = 512;
+constexpr long kVerticalTray = 1; // _NET_SYSTEM_TRAY_ORIENTATION
 
 std::vector<Display*> g_displays;
 XErrorHandler g_previous_handler = nullptr;
@@ -133,6 +138,14 @@ private:
     void DestroyIconWindow();
     void SetNames();
     void Draw();
+    // A CARDINAL property of the tray's manager window; nothing when unset.
+    std::optional<long> TrayCardinal(const char* name) const;
+    // _NET_SYSTEM_TRAY_ICON_SIZE, when the tray sets a usable one.
+    std::optional<int> AnnouncedSide() const;
+    // The side of the square the tray gives its icons, from the size it gave
+    // this one.
+    int SideFor(int width, int height) const;
+    void AskForSide(int side);
     void SetDocked(bool docked) {
         if (docked != docked_) {
             docked_ = docked;
@@ -156,8 +169,9 @@ private:
     Colormap colormap_ = 0;
     bool argb_ = false;
     bool render_ = false;
-    int width_ = 22;
-    int height_ = 22;
+    int width_ = kDefaultSide;
+    int height_ = kDefaultSide;
+    int side_ = kDefaultSide; // asked for in the size hints
     bool docked_ = false;
     EventLoop::WatchId watch_ = 0;
 };
@@ -213,8 +227,8 @@ void XIcon::TryDock() {
         return; // asked already
     }
     manager_ = owner;
-    // Learn when this tray goes away.
-    XSelectInput(dpy_, manager_, StructureNotifyMask);
+    // Learn when this tray goes away or changes its icon size.
+    XSelectInput(dpy_, manager_, StructureNotifyMask | PropertyChangeMask);
     CreateIconWindow(manager_);
     XEvent ev{};
     ev.xclient.type = ClientMessage;
@@ -271,17 +285,70 @@ void XIcon::CreateIconWindow(::Window manager) {
         attrs.background_pixmap = ParentRelative;
         mask |= CWBackPixmap;
     }
-    width_ = 22;
-    height_ = 22;
+    // At the size the tray gives its icons, when it says; trays that keep an
+    // icon's own size (or take it from the size hints) show it whole.
+    side_ = AnnouncedSide().value_or(kDefaultSide);
+    width_ = side_;
+    height_ = side_;
     win_ = XCreateWindow(dpy_, root_, 0, 0, static_cast<unsigned>(width_),
                          static_cast<unsigned>(height_), 0, depth_, InputOutput, visual_, mask,
                          &attrs);
+    AskForSide(side_);
     const long info[2] = {0, static_cast<long>(kXembedMapped)}; // version, flags
     XChangeProperty(dpy_, win_, A("_XEMBED_INFO"), A("_XEMBED_INFO"), 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(info), 2);
     XClassHint cls{const_cast<char*>("kovrin"), const_cast<char*>("Kovrin")};
     XSetClassHint(dpy_, win_, &cls);
     SetNames();
+}
+
+std::optional<long> XIcon::TrayCardinal(const char* name) const {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::optional<long> value;
+    if (manager_ != 0 &&
+        XGetWindowProperty(dpy_, manager_, A(name), 0, 1, False, XA_CARDINAL, &type, &format,
+                           &count, &after, &data) == Success &&
+        data != nullptr && count == 1 && format == 32) {
+        value = *reinterpret_cast<const long*>(data);
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return value;
+}
+
+std::optional<int> XIcon::AnnouncedSide() const {
+    const std::optional<long> side = TrayCardinal("_NET_SYSTEM_TRAY_ICON_SIZE");
+    if (!side || *side <= 0 || *side > kMaxSide) {
+        return std::nullopt;
+    }
+    return static_cast<int>(*side);
+}
+
+int XIcon::SideFor(int width, int height) const {
+    const std::optional<long> orientation = TrayCardinal("_NET_SYSTEM_TRAY_ORIENTATION");
+    // A horizontal tray gives its icons its height, a vertical one its width.
+    const int side = !orientation                    ? std::max(width, height)
+                     : *orientation == kVerticalTray ? width
+                                                     : height;
+    return std::clamp(side, 1, kMaxSide);
+}
+
+void XIcon::AskForSide(int side) {
+    side_ = side;
+    // Trays size the icon from its size hints (at least this, as a start).
+    XSizeHints hints{};
+    hints.flags = PMinSize | PBaseSize;
+    hints.min_width = hints.base_width = side;
+    hints.min_height = hints.base_height = side;
+    XSetWMNormalHints(dpy_, win_, &hints);
+    if (width_ != side || height_ != side) {
+        XResizeWindow(dpy_, win_, static_cast<unsigned>(side), static_cast<unsigned>(side));
+    }
 }
 
 void XIcon::SetNames() {
@@ -346,6 +413,18 @@ void XIcon::Handle(const XEvent& ev) {
             width_ = ev.xconfigure.width;
             height_ = ev.xconfigure.height;
             Draw();
+            // A tray that sized the icon by its panel: a square of that side.
+            if (const int side = SideFor(width_, height_); side != side_) {
+                AskForSide(side);
+            }
+        }
+        break;
+    case PropertyNotify:
+        if (ev.xproperty.window == manager_ && manager_ != 0 && win_ != 0 &&
+            ev.xproperty.atom == A("_NET_SYSTEM_TRAY_ICON_SIZE")) {
+            if (const std::optional<int> side = AnnouncedSide(); side && *side != side_) {
+                AskForSide(*side);
+            }
         }
         break;
     case Expose:

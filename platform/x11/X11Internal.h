@@ -56,6 +56,7 @@ private:
     void OnConfigure(const XConfigureEvent& e);
     void OnMap();
     void OnUnmap();
+    void OnProperty(const XPropertyEvent& e);
     void OnClientMessage(const XClientMessageEvent& e);
     void OnFocusIn(const XFocusChangeEvent& e);
     void OnFocusOut(const XFocusChangeEvent& e);
@@ -81,7 +82,8 @@ private:
     Visual* visual_ = nullptr;
     Rect bounds_;
     bool mapped_ = false;
-    bool minimized_ = false;
+    bool minimized_ = false;     // a window manager iconified it
+    bool iconify_asked_ = false; // asked to; minimised once it has
     bool focused_ = false;
     bool captured_ = false;
     bool popup_grab_ = false;

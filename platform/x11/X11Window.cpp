@@ -15,7 +15,8 @@ namespace {
 
 constexpr long kEventMask = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask |
                             ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                            EnterWindowMask | LeaveWindowMask | FocusChangeMask;
+                            EnterWindowMask | LeaveWindowMask | FocusChangeMask |
+                            PropertyChangeMask;
 constexpr unsigned kPointerMask =
     ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask;
 
@@ -195,8 +196,10 @@ void X11Window::Show(ShowCommand command) {
         mapped_ = false;
         break;
     case ShowCommand::Minimize:
+        // Only a window manager iconifies; the window counts as minimised
+        // once it has (WM_STATE or the unmap say so), and stays live without one.
         XIconifyWindow(dpy, window_, sys_.Screen());
-        minimized_ = true;
+        iconify_asked_ = true;
         break;
     case ShowCommand::Show:
     case ShowCommand::Restore:

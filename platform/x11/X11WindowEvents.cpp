@@ -67,6 +67,9 @@ void X11Window::Handle(XEvent& ev) {
     case UnmapNotify:
         OnUnmap();
         break;
+    case PropertyNotify:
+        OnProperty(ev.xproperty);
+        break;
     case ClientMessage:
         OnClientMessage(ev.xclient);
         break;
@@ -124,6 +127,7 @@ void X11Window::OnConfigure(const XConfigureEvent& e) {
 void X11Window::OnMap() {
     mapped_ = true;
     minimized_ = false;
+    iconify_asked_ = false;
     if (Options().grab_pointer && !popup_grab_) {
         GrabForPopup();
     }
@@ -139,7 +143,38 @@ void X11Window::OnUnmap() {
         XUngrabPointer(sys_.Dpy(), CurrentTime);
         popup_grab_ = false;
     }
+    if (iconify_asked_ && mapped_) {
+        minimized_ = true; // the window manager took it away as asked
+    }
     Deliver({.type = EventType::Unmapped});
+}
+
+void X11Window::OnProperty(const XPropertyEvent& e) {
+    if (e.atom != sys_.A("WM_STATE") || e.state != PropertyNewValue) {
+        return;
+    }
+    // ICCCM: the window manager's word on the window's state.
+    constexpr long kNormalState = 1;
+    constexpr long kIconicState = 3;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(sys_.Dpy(), window_, e.atom, 0, 2, False, e.atom, &type, &format, &count,
+                           &after, &data) == Success &&
+        data != nullptr && format == 32 && count >= 1) {
+        const long state = reinterpret_cast<const long*>(data)[0];
+        if (state == kIconicState) {
+            minimized_ = true;
+        } else if (state == kNormalState) {
+            minimized_ = false;
+            iconify_asked_ = false;
+        }
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
 }
 
 void X11Window::OnClientMessage(const XClientMessageEvent& e) {

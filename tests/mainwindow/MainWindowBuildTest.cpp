@@ -326,10 +326,11 @@ TEST_F(MainWindowBuildTest, CloseButtonTipFollowsTheCloseBehaviour) {
     ASSERT_TRUE(RegWriteString("exit_mode", "2"));
     Open();
     EXPECT_EQ(dlg->close_button->GetTooltip(), GetText(172));
+    // No tray host here: only a chosen "hide" (which minimises) does not quit.
     const struct {
         const char* value;
         int text;
-    } cases[] = {{"1", 171}, {"2", 172}, {"0", 171}, {"x", 171}};
+    } cases[] = {{"1", 171}, {"2", 172}, {"0", 172}, {"x", 172}};
     for (const auto& c : cases) {
         ASSERT_TRUE(RegWriteString("exit_mode", c.value));
         // The tray's settings command reads the behaviour again.
@@ -361,7 +362,7 @@ TEST_F(MainWindowBuildTest, LanguageChoiceReloadsEveryTextAndIsStored) {
         EXPECT_EQ(Title(67), text_in(lcid, 304));
         EXPECT_EQ(Title(236), text_in(lcid, 150));
         EXPECT_EQ(dlg->minimize_button->GetTooltip(), text_in(lcid, 2));
-        EXPECT_EQ(dlg->close_button->GetTooltip(), text_in(lcid, 171));
+        EXPECT_EQ(dlg->close_button->GetTooltip(), text_in(lcid, 172)); // no tray host
         EXPECT_EQ(dlg->Macros().Controls().macro_device->GetItemText(1), text_in(lcid, 303));
     }
     // Another window asking for the texts again gets the current language.

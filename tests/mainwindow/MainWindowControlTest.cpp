@@ -81,8 +81,31 @@ TEST_F(MainWindowControlTest, TrayMenuOffersItsTwoCommandsAndPostsTheChoice) {
     EXPECT_EQ(exits, std::vector<int>{0});
 }
 
+TEST(CloseAction, FollowsTheCloseBehaviourAndTheTrayHost) {
+    using enum CloseAction;
+    const struct {
+        int exit_mode;
+        bool tray;
+        CloseAction action;
+    } cases[] = {
+        {kExitModeNotChosen, true, kHide},
+        {kExitModeNotChosen, false, kQuit},
+        {kExitModeHide, true, kHide},
+        {kExitModeHide, false, kMinimize},
+        {kExitModeQuit, true, kQuit},
+        {kExitModeQuit, false, kQuit},
+        {3, true, kQuit},
+        {-1, false, kQuit},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CloseActionFor(c.exit_mode, c.tray), c.action)
+            << "exit_mode " << c.exit_mode << (c.tray ? " with" : " without") << " a tray host";
+    }
+}
+
 TEST_F(MainWindowControlTest, CloseButtonFollowsTheCloseBehaviour) {
     // Without a tray host: hiding would lose the window, so it minimises.
+    // The tooltip says what the click does.
     const struct {
         const char* exit_mode;
         bool quits;
@@ -96,6 +119,7 @@ TEST_F(MainWindowControlTest, CloseButtonFollowsTheCloseBehaviour) {
         Open();
         store_open_at_exit.clear();
         ASSERT_TRUE(database.IsOpen());
+        EXPECT_EQ(dlg->close_button->GetTooltip(), GetText(c.quits ? 172 : 171));
         ClickControl(dlg->close_button);
         EXPECT_EQ(exits, c.quits ? std::vector<int>{0} : std::vector<int>{});
         EXPECT_EQ(store_open_at_exit, c.quits ? std::vector<bool>{false} : std::vector<bool>{});

@@ -3,9 +3,11 @@
 // observed and driven only from outside — window properties, pixels, the
 // report trace, signals, a second copy, kovrinctl and a test tray watcher.
 
+#include "app/Language.h"
 #include "platform/instance/InstanceWindow.h"
 #include "store/KeyboardDatabase.h"
 #include "tests/platform/FakeTrayHosts.h"
+#include "tests/platform/PrivateDesktop.h"
 #include "tests/platform/ShellTestSupport.h"
 #include "tests/platform/XScreen.h"
 #include "tests/support/TempDir.h"
@@ -214,6 +216,21 @@ public:
         XSync(Dpy(), False);
     }
 
+    // Whether a viewable top-level window other than the given one is titled
+    // with the text (the program's tooltip is named by what it shows).
+    bool ShowsWindowTitled(Window main, const std::string& text) {
+        for (const Window w : Stacking()) {
+            if (w != main && Viewable(w) && Title(w) == text) {
+                return true;
+            }
+        }
+        return false;
+    }
+    void MoveTo(int x, int y) {
+        XTestFakeMotionEvent(Dpy(), -1, x, y, 0);
+        XSync(Dpy(), False);
+    }
+
     // A viewable top-level window of that width other than the given one
     // (the program's pop-up menu); its frame, or nothing.
     std::optional<XRectangle> FindPopup(Window main, int width) {
@@ -248,13 +265,25 @@ protected:
     // The program's main window once it is shown and painted; 0 otherwise.
     // (Painted: the logo's red shows; a covered window cannot be read.)
     Window MainWindow(const std::string& name, bool painted = true) {
+        return MainWindowOn(screen_, name, painted);
+    }
+    Window MainWindowOn(Screen& screen, const std::string& name, bool painted = true) {
         Window w = 0;
         const bool ok = WaitFor(20000, [&] {
             w = kovrin::platform::FindMarkedWindow(name);
-            return w != 0 && screen_.Viewable(w) &&
-                   (!painted || screen_.RedPixels(w, 20, 5, 60, 45) > 50);
+            return w != 0 && screen.Viewable(w) && (!painted || LogoShows(screen, w));
         });
         return ok ? w : 0;
+    }
+    // The logo's red shows (a covered window cannot be read).
+    static bool LogoShows(Screen& screen, Window w) {
+        return screen.RedPixels(w, 20, 5, 60, 45) > 50;
+    }
+    // Text number id of the program's English language file.
+    static std::string Text(int id) {
+        return kovrin::ReadLanguageText(std::string(KOVRIN_BUILD_PROGRAM_DIR) +
+                                            "/language/1033.lan",
+                                        kovrin::kDialogSection, id);
     }
     int Quit(const ProgramFolder& folder, int lparam) {
         Child ctl({KOVRINCTL_PATH, "--program-dir", folder.Path(), "quit-request",
@@ -268,6 +297,13 @@ protected:
     std::unique_ptr<shell_test::XInputLock> input_lock_;
     Screen screen_;
 };
+
+// The caption's buttons: minimise and close, centres and the close button's
+// area (red while hovered).
+constexpr int kMinimiseX = kWidth - 85;
+constexpr int kCloseX = kWidth - 35;
+constexpr int kButtonY = 35;
+constexpr int kCloseArea[4] = {kWidth - 50, 20, kWidth - 20, 50};
 
 // The region of the navigation bar's "Keys" entry: red while tab 1 is the
 // selected page.
@@ -532,6 +568,89 @@ TEST_F(ProgramXTest, TwoDeviceNamesRunSideBySide) {
     EXPECT_EQ(second->Wait(10000), std::optional<int>(0));
 }
 
+TEST_F(ProgramXTest, MinimiseWithoutAWindowManagerLeavesTheWindowLive) {
+    ProgramFolder folder(UniqueName("Kovrin Minimise"));
+    ASSERT_TRUE(folder.Ok());
+    auto program = Start(folder);
+    const Window w = MainWindow(folder.Name());
+    ASSERT_NE(w, 0u);
+    const XRectangle frame = screen_.Frame(w);
+    const auto close_red = [&] {
+        return screen_.RedPixels(w, kCloseArea[0], kCloseArea[1], kCloseArea[2], kCloseArea[3]);
+    };
+    screen_.Click(frame.x + kMinimiseX, frame.y + kButtonY);
+    // Nothing here can iconify a window: it stays, repaints and takes input,
+    // as the close button's hover look shows.
+    EXPECT_TRUE(WaitFor(5000,
+                        [&] {
+                            screen_.MoveTo(frame.x + kCloseX, frame.y + kButtonY);
+                            return close_red() > 300;
+                        }))
+        << "no hover look after minimise: " << close_red();
+    screen_.Park();
+    EXPECT_TRUE(WaitFor(5000, [&] { return close_red() < 50; })) << close_red();
+    EXPECT_TRUE(screen_.Viewable(w));
+    EXPECT_TRUE(screen_.SavePng(w, std::string(KOVRIN_ARTIFACT_DIR) + "/minimised-no-wm.png"));
+
+    EXPECT_EQ(Quit(folder, 610), 0);
+    EXPECT_EQ(program->Wait(10000), std::optional<int>(0));
+}
+
+// On a desktop of the test's own with a window manager (openbox), where
+// minimising really iconifies.
+class ProgramDesktopTest : public ProgramXTest {
+protected:
+    void SetUp() override {
+        ProgramXTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        desktop_ = std::make_unique<shell_test::PrivateDesktop>(
+            shell_test::PrivateDesktop::Parts{.window_manager = true});
+        if (!desktop_->Ok()) {
+            GTEST_SKIP() << desktop_->Error();
+        }
+        own_ = std::make_unique<Screen>(); // on the desktop's display
+        ASSERT_TRUE(own_->Ok());
+    }
+    void TearDown() override {
+        own_.reset();
+        desktop_.reset();
+    }
+
+    std::unique_ptr<shell_test::PrivateDesktop> desktop_;
+    std::unique_ptr<Screen> own_;
+};
+
+TEST_F(ProgramDesktopTest, MinimiseIconifiesAndASecondStartRestores) {
+    ProgramFolder folder(UniqueName("Kovrin Iconic"));
+    ASSERT_TRUE(folder.Ok());
+    auto program = Start(folder);
+    const Window w = MainWindowOn(*own_, folder.Name());
+    ASSERT_NE(w, 0u);
+    constexpr long kNormal = 1;
+    constexpr long kIconic = 3;
+    EXPECT_TRUE(WaitFor(5000, [&] { return desktop_->WmState(w) == kNormal; }));
+    const XRectangle frame = own_->Frame(w);
+    own_->Click(frame.x + kMinimiseX, frame.y + kButtonY);
+    EXPECT_TRUE(
+        WaitFor(5000, [&] { return desktop_->WmState(w) == kIconic && !own_->Viewable(w); }))
+        << "WM_STATE " << desktop_->WmState(w).value_or(-1);
+
+    // A second copy brings it back, painted.
+    auto second = Start(folder);
+    EXPECT_EQ(second->Wait(10000), std::optional<int>(0));
+    EXPECT_TRUE(WaitFor(5000,
+                        [&] {
+                            return desktop_->WmState(w) == kNormal && own_->Viewable(w) &&
+                                   LogoShows(*own_, w);
+                        }))
+        << "WM_STATE " << desktop_->WmState(w).value_or(-1);
+
+    EXPECT_EQ(Quit(folder, 610), 0);
+    EXPECT_EQ(program->Wait(10000), std::optional<int>(0));
+}
+
 // With a tray host on the session bus: the item comes, activation brings the
 // hidden window back, the quit request removes the item and ends with 0.
 class ProgramTrayTest : public ProgramXTest {
@@ -560,6 +679,24 @@ protected:
             return done();
         });
     }
+    // Rests the pointer on the close button until its tooltip reads the
+    // text. Each try comes from the minimise button, so that the close
+    // button's tip is taken afresh.
+    bool CloseTipReads(Window w, const std::string& text) {
+        const XRectangle frame = screen_.Frame(w);
+        const int y = frame.y + 35;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        bool shown = false;
+        while (!shown && std::chrono::steady_clock::now() < end) {
+            screen_.MoveTo(frame.x + kWidth - 85, y);
+            RunUntil(150, [] { return false; });
+            screen_.MoveTo(frame.x + kWidth - 36, y);
+            screen_.MoveTo(frame.x + kWidth - 35, y);
+            shown = RunUntil(1500, [&] { return screen_.ShowsWindowTitled(w, text); });
+        }
+        screen_.Park();
+        return shown;
+    }
 
     std::unique_ptr<kovrin::platform::EventLoop> loop_;
     std::unique_ptr<shell_test::FakeWatcher> watcher_;
@@ -574,6 +711,9 @@ TEST_F(ProgramTrayTest, ActivationShowsTheHiddenWindowAndQuitRequestRemovesTheIt
     const std::string item = Item();
     ASSERT_FALSE(item.empty()) << "no tray item registered";
     EXPECT_EQ(watcher_->GetToolTipTitle(item), std::optional<std::string>(folder.Name()));
+    // The program has the watcher's answer once the close button says it
+    // hides the window.
+    ASSERT_TRUE(CloseTipReads(w, Text(171)));
 
     // Close with a tray host and no close behaviour chosen: hidden to the tray.
     const XRectangle frame = screen_.Frame(w);
@@ -594,6 +734,30 @@ TEST_F(ProgramTrayTest, ActivationShowsTheHiddenWindowAndQuitRequestRemovesTheIt
     EXPECT_EQ(program->Wait(0), std::optional<int>(0));
     EXPECT_TRUE(RunUntil(5000, [&] { return watcher_->NameGone(item); }))
         << "the tray item goes with the program";
+}
+
+TEST_F(ProgramTrayTest, CloseTipFollowsTheTrayHostComingAndGoing) {
+    ProgramFolder folder(UniqueName("Kovrin Tray Tip"));
+    ASSERT_TRUE(folder.Ok());
+    auto program = Start(folder);
+    const Window w = MainWindow(folder.Name());
+    ASSERT_NE(w, 0u);
+    ASSERT_FALSE(Item().empty());
+    const std::string hides = Text(171);
+    const std::string quits = Text(172);
+    ASSERT_NE(hides, quits);
+    // No close behaviour chosen: a click hides while a host shows the item,
+    // and quits otherwise.
+    EXPECT_TRUE(CloseTipReads(w, hides));
+    watcher_->SetHost(false);
+    EXPECT_TRUE(CloseTipReads(w, quits)) << "the host went";
+    watcher_->SetHost(true);
+    EXPECT_TRUE(CloseTipReads(w, hides)) << "the host came back";
+    watcher_.reset();
+    EXPECT_TRUE(CloseTipReads(w, quits)) << "the watcher quit";
+
+    EXPECT_EQ(Quit(folder, 610), 0);
+    EXPECT_TRUE(RunUntil(10000, [&] { return !program->Running(); }));
 }
 
 TEST_F(ProgramTrayTest, TrayMenuHoversInTheSkinsCrimsonAndExitEndsTheProgram) {

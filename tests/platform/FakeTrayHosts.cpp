@@ -284,8 +284,8 @@ int IgnoreErrors(Display*, XErrorEvent*) {
 } // namespace
 
 FakeXEmbedTray::FakeXEmbedTray(kovrin::platform::EventLoop& loop, int x, int y, bool argb,
-                               unsigned long background_rgb)
-    : loop_(loop), x_(x), y_(y) {
+                               unsigned long background_rgb, FakeDocking docking)
+    : loop_(loop), x_(x), y_(y), docking_(docking) {
     dpy_ = XOpenDisplay(nullptr);
     if (dpy_ == nullptr) {
         return;
@@ -308,6 +308,12 @@ FakeXEmbedTray::FakeXEmbedTray(kovrin::platform::EventLoop& loop, int x, int y, 
                             XA_VISUALID, 32, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(&id), 1);
         }
+    }
+    if (docking_.icon_size > 0) {
+        Announce("_NET_SYSTEM_TRAY_ICON_SIZE", docking_.icon_size);
+    }
+    if (docking_.orientation) {
+        Announce("_NET_SYSTEM_TRAY_ORIENTATION", *docking_.orientation);
     }
     char name[40];
     std::snprintf(name, sizeof name, "_NET_SYSTEM_TRAY_S%d", screen);
@@ -349,7 +355,10 @@ void FakeXEmbedTray::Drain() {
         ++requests_;
         icon_ = static_cast<Window>(ev.xclient.data.l[2]);
         XReparentWindow(dpy_, icon_, container_, 4, 4);
-        XResizeWindow(dpy_, icon_, kIconSize, kIconSize);
+        if (docking_.width > 0 && docking_.height > 0) {
+            XResizeWindow(dpy_, icon_, static_cast<unsigned>(docking_.width),
+                          static_cast<unsigned>(docking_.height));
+        }
         XAddToSaveSet(dpy_, icon_);
         // Shown when the icon says so in _XEMBED_INFO.
         Atom type = 0;
@@ -391,6 +400,24 @@ std::optional<std::uint32_t> FakeXEmbedTray::IconPixel(int x, int y) {
     const int depth = image->depth;
     XDestroyImage(image);
     return depth == 32 ? pixel : pixel & 0xFFFFFF;
+}
+
+void FakeXEmbedTray::Announce(const char* property, long value) {
+    XChangeProperty(dpy_, owner_, XInternAtom(dpy_, property, False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&value), 1);
+}
+
+void FakeXEmbedTray::AnnounceIconSize(int side) {
+    Announce("_NET_SYSTEM_TRAY_ICON_SIZE", side);
+    XFlush(dpy_);
+}
+
+std::pair<int, int> FakeXEmbedTray::IconSize() {
+    XWindowAttributes attrs{};
+    if (dpy_ == nullptr || icon_ == 0 || XGetWindowAttributes(dpy_, icon_, &attrs) == 0) {
+        return {0, 0};
+    }
+    return {attrs.width, attrs.height};
 }
 
 bool WindowViewable(unsigned long window) {

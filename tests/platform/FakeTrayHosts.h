@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct _XDisplay;
@@ -74,13 +75,23 @@ public:
     std::set<std::string> gone_;
 };
 
+inline constexpr int kFakeTrayIconSide = 24;
+
+// How the test tray treats the icons it docks.
+struct FakeDocking {
+    int icon_size = 0;               // announced as _NET_SYSTEM_TRAY_ICON_SIZE when > 0
+    std::optional<long> orientation; // announced as _NET_SYSTEM_TRAY_ORIENTATION when set
+    int width = kFakeTrayIconSide;   // the icon's size in the tray; 0 keeps the icon's own
+    int height = kFakeTrayIconSide;
+};
+
 // Owns _NET_SYSTEM_TRAY_S<screen> while it lives, with a container window
 // mapped at (x, y); docks every icon that asks.
 class FakeXEmbedTray {
 public:
     // argb: announce a 32-bit visual for icons (_NET_SYSTEM_TRAY_VISUAL).
     FakeXEmbedTray(kovrin::platform::EventLoop& loop, int x, int y, bool argb,
-                   unsigned long background_rgb);
+                   unsigned long background_rgb, FakeDocking docking = {});
     ~FakeXEmbedTray(); // the tray quits: its connection closes
     FakeXEmbedTray(const FakeXEmbedTray&) = delete;
     FakeXEmbedTray& operator=(const FakeXEmbedTray&) = delete;
@@ -88,17 +99,23 @@ public:
     bool Ok() const { return dpy_ != nullptr && owner_ok_; }
     int DockRequests() const { return requests_; }
     unsigned long Icon() const { return icon_; }
-    // Screen position of the docked icon's top-left corner; its size is 24x24.
+    // Screen position of the docked icon's top-left corner; by default its
+    // size is kIconSize x kIconSize.
     int IconX() const { return x_ + 4; }
     int IconY() const { return y_ + 4; }
-    static constexpr int kIconSize = 24;
+    static constexpr int kIconSize = kFakeTrayIconSide;
 
     // The docked icon's pixel, as the server holds it (0xAARRGGBB for a
     // 32-bit icon, 0x00RRGGBB otherwise); nothing when it cannot be read.
     std::optional<std::uint32_t> IconPixel(int x, int y);
+    // The docked icon window's width and height; 0 x 0 when there is none.
+    std::pair<int, int> IconSize();
+    // Sets _NET_SYSTEM_TRAY_ICON_SIZE anew, as a tray whose panel changed.
+    void AnnounceIconSize(int side);
 
 private:
     void Drain();
+    void Announce(const char* property, long value);
 
     kovrin::platform::EventLoop& loop_;
     ::_XDisplay* dpy_ = nullptr;
@@ -109,6 +126,7 @@ private:
     int requests_ = 0;
     int x_ = 0;
     int y_ = 0;
+    FakeDocking docking_;
     kovrin::platform::EventLoop::WatchId watch_ = 0;
 };
 

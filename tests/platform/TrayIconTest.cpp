@@ -2,6 +2,7 @@
 // bus and an XEmbed system tray on the X server.
 
 #include "FakeTrayHosts.h"
+#include "PrivateDesktop.h"
 #include "ShellTestSupport.h"
 
 #include "platform/tray/TrayBackends.h"
@@ -69,6 +70,7 @@ protected:
             // The program's menu runs a nested loop inside this callback.
             RunFor(loop_, 50, [] { return false; });
         };
+        c.availability_changed = [this](bool available) { reports_.push_back(available); };
         return c;
     }
     void Settle(unsigned ms = 300) {
@@ -78,6 +80,7 @@ protected:
     std::unique_ptr<shell_test::TrayLock> lock_;
     EventLoop loop_;
     std::vector<Click> clicks_;
+    std::vector<bool> reports_; // availability, as reported
 };
 
 #define REQUIRE_BUS()                                                                              \
@@ -204,19 +207,28 @@ TEST_F(TrayIconTest, StatusNotifierFollowsWatchersAndHostsThatComeAndGo) {
     Settle(100);
     EXPECT_FALSE(icon.Available()) << "registered, but no host shows it";
 
+    EXPECT_TRUE(reports_.empty());
+
+    // Each change is reported once, after Available() says so.
+    const auto reported = [&](std::vector<bool> expected) {
+        return RunFor(loop_, 3000, [&] { return reports_ == expected; }) &&
+               icon.Available() == expected.back();
+    };
     watcher->SetHost(true);
-    EXPECT_TRUE(RunFor(loop_, 3000, [&] { return icon.Available(); }));
+    EXPECT_TRUE(reported({true}));
     watcher->SetHost(false);
-    EXPECT_TRUE(RunFor(loop_, 3000, [&] { return !icon.Available(); }));
+    EXPECT_TRUE(reported({true, false}));
     watcher->SetHost(true);
-    ASSERT_TRUE(RunFor(loop_, 3000, [&] { return icon.Available(); }));
+    ASSERT_TRUE(reported({true, false, true}));
 
     watcher.reset();
-    EXPECT_TRUE(RunFor(loop_, 3000, [&] { return !icon.Available(); })) << "the watcher quit";
+    EXPECT_TRUE(reported({true, false, true, false})) << "the watcher quit";
 
     FakeWatcher again(loop_, true);
     ASSERT_TRUE(again.Ok()) << again.Error();
-    EXPECT_TRUE(RunFor(loop_, 5000, [&] { return icon.Available(); }));
+    EXPECT_TRUE(RunFor(loop_, 5000, [&] { return reports_.size() == 5; }));
+    EXPECT_TRUE(icon.Available());
+    EXPECT_EQ(reports_, std::vector<bool>({true, false, true, false, true}));
     EXPECT_EQ(again.Registered().size(), 1u);
 }
 
@@ -287,10 +299,45 @@ TEST_F(XEmbedTest, IconIsDrawnOverTheTraysBackgroundOrWithItsAlpha) {
     }
 }
 
+TEST_F(XEmbedTest, IconTakesTheSizeTheTrayGivesItsIcons) {
+    using shell_test::FakeDocking;
+    constexpr long kHorizontal = 0;
+    constexpr long kVertical = 1;
+    const struct {
+        const char* tray;
+        FakeDocking docking;
+        int side;
+    } cases[] = {
+        {"announces its icon size and keeps the icon's", {40, std::nullopt, 0, 0}, 40},
+        {"is horizontal and gives its height", {0, kHorizontal, 1, 26}, 26},
+        {"is vertical and gives its width", {0, kVertical, 28, 1}, 28},
+        {"says nothing and gives its height", {0, std::nullopt, 1, 30}, 30},
+        {"says and changes nothing", {0, std::nullopt, 0, 0}, 22},
+    };
+    for (const auto& c : cases) {
+        FakeXEmbedTray tray(loop_, kTrayX, kTrayY, false, 0x0000FF, c.docking);
+        ASSERT_TRUE(tray.Ok());
+        TrayIcon icon(loop_, Options(false, true), Recorder());
+        ASSERT_TRUE(RunFor(loop_, 5000, [&] { return icon.Available(); })) << c.tray;
+        const std::pair<int, int> square(c.side, c.side);
+        EXPECT_TRUE(RunFor(loop_, 3000, [&] { return tray.IconSize() == square; }))
+            << "a tray that " << c.tray << ": " << tray.IconSize().first << " x "
+            << tray.IconSize().second;
+    }
+    // A tray that announces another icon size later.
+    FakeXEmbedTray tray(loop_, kTrayX, kTrayY, false, 0x0000FF, {40, std::nullopt, 0, 0});
+    TrayIcon icon(loop_, Options(false, true), Recorder());
+    ASSERT_TRUE(RunFor(loop_, 5000, [&] { return tray.IconSize() == std::pair(40, 40); }));
+    tray.AnnounceIconSize(32);
+    EXPECT_TRUE(RunFor(loop_, 3000, [&] { return tray.IconSize() == std::pair(32, 32); }));
+}
+
 TEST_F(XEmbedTest, FollowsTraysThatComeAndGo) {
     TrayIcon icon(loop_, Options(false, true), Recorder());
     Settle();
     EXPECT_FALSE(icon.Available()) << "no tray yet";
+
+    EXPECT_TRUE(reports_.empty());
 
     unsigned long docked = 0;
     {
@@ -298,6 +345,7 @@ TEST_F(XEmbedTest, FollowsTraysThatComeAndGo) {
         ASSERT_TRUE(tray.Ok());
         ASSERT_TRUE(RunFor(loop_, 5000, [&] { return icon.Available(); }))
             << "a tray that starts later gets the icon";
+        EXPECT_TRUE(RunFor(loop_, 2000, [&] { return reports_ == std::vector<bool>{true}; }));
         docked = tray.Icon();
         ASSERT_NE(docked, 0u);
         EXPECT_TRUE(RunFor(loop_, 2000, [&] { return shell_test::WindowViewable(docked); }));
@@ -306,10 +354,13 @@ TEST_F(XEmbedTest, FollowsTraysThatComeAndGo) {
     EXPECT_TRUE(RunFor(loop_, 3000, [&] { return !icon.Available(); }));
     Settle(100);
     EXPECT_FALSE(shell_test::WindowViewable(docked)) << "no loose icon on the desktop";
+    EXPECT_EQ(reports_, std::vector<bool>({true, false}));
 
     FakeXEmbedTray next(loop_, kTrayX, kTrayY, false, 0x0000FF);
     ASSERT_TRUE(next.Ok());
     EXPECT_TRUE(RunFor(loop_, 5000, [&] { return icon.Available(); }));
+    EXPECT_TRUE(RunFor(loop_, 2000, [&] { return reports_.size() == 3; }));
+    EXPECT_EQ(reports_, std::vector<bool>({true, false, true}));
 }
 
 TEST_F(XEmbedTest, GivesWayToAStatusNotifierHost) {
@@ -325,6 +376,55 @@ TEST_F(XEmbedTest, GivesWayToAStatusNotifierHost) {
     ASSERT_TRUE(RunFor(loop_, 5000, [&] { return icon.Host() == TrayHost::StatusNotifier; }));
     EXPECT_TRUE(RunFor(loop_, 2000, [&] { return !shell_test::WindowViewable(docked); }))
         << "shown by one host only";
+}
+
+// The icon docked into trayer, an ordinary XEmbed system tray, under
+// openbox, on a desktop of the test's own.
+class RealTrayTest : public TrayIconTest {
+protected:
+    void SetUp() override {
+        if (!shell_test::HaveDisplay()) {
+            GTEST_SKIP() << "DISPLAY is not set";
+        }
+        TrayIconTest::SetUp();
+        desktop_ = std::make_unique<shell_test::PrivateDesktop>(
+            shell_test::PrivateDesktop::Parts{.window_manager = true, .tray = true});
+        if (!desktop_->Ok()) {
+            GTEST_SKIP() << desktop_->Error();
+        }
+    }
+    void TearDown() override { desktop_.reset(); }
+
+    std::unique_ptr<shell_test::PrivateDesktop> desktop_;
+};
+
+TEST_F(RealTrayTest, XEmbedIconTakesTheTraysIconSizeAndCanBeClicked) {
+    TrayOptions options = Options(false, true);
+    options.tooltip = "kovrin-docked";
+    TrayIcon icon(loop_, options, Recorder());
+    ASSERT_TRUE(RunFor(loop_, 10000, [&] { return icon.Available(); }));
+    const unsigned long docked = desktop_->FindNamed("kovrin-docked");
+    ASSERT_NE(docked, 0u);
+    // trayer, 32 pixels high, gives each icon the height of its row.
+    shell_test::PrivateDesktop::Frame frame;
+    const bool square = RunFor(loop_, 5000, [&] {
+        frame = desktop_->FrameOf(docked);
+        return frame.width == frame.height && frame.height >= 24;
+    });
+    EXPECT_TRUE(square) << frame.width << " x " << frame.height;
+    // Drawn scaled to that size: the left half red, the right half the tray.
+    const int mid = frame.y + frame.height / 2;
+    const auto left = [&] { return desktop_->ScreenPixel(frame.x + frame.width / 4, mid); };
+    const auto right = [&] { return desktop_->ScreenPixel(frame.x + frame.width * 3 / 4, mid); };
+    EXPECT_TRUE(RunFor(loop_, 3000, [&] { return left() == 0xFF0000 && right() != 0xFF0000; }))
+        << std::hex << left() << " " << right();
+
+    const int cx = frame.x + frame.width / 2;
+    const std::string cmd =
+        "xdotool mousemove " + std::to_string(cx) + " " + std::to_string(mid) + " click 1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    ASSERT_TRUE(RunFor(loop_, 3000, [&] { return !clicks_.empty(); }));
+    EXPECT_EQ(clicks_[0], (Click{'a', cx, mid}));
 }
 
 TEST_F(TrayIconTest, WithNoHostAtAllTheIconIsNotAvailable) {

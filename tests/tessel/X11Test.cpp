@@ -1,4 +1,5 @@
-// Tessel on the real X server: painting, input through XTest, pop-up grabs.
+// Tessel on the real X server: painting, input through XTest, pop-up grabs,
+// minimising with and without a window manager.
 
 #include "TestSupport.h"
 #include "XSupport.h"
@@ -7,6 +8,7 @@
 #include "platform/window/WindowSystem.h"
 #include "tessel/FontRegistry.h"
 #include "tessel/Manager.h"
+#include "tests/platform/PrivateDesktop.h"
 
 #include <gtest/gtest.h>
 
@@ -179,6 +181,79 @@ TEST_F(X11Test, LayeredWindowWithoutCompositorIsCutWhereItIsTransparent) {
     EXPECT_EQ(RgbAt(shot, 610, 610), 0x090D13u); // the layered window itself
     over.DestroyWindow();
     under.DestroyWindow();
+}
+
+// A painted dialog whose probe is repainted on demand.
+class PaintedDialog : public TestDialog {
+public:
+    bool Shown(const std::function<bool(unsigned, const std::function<bool()>&)>& run) {
+        if (!Open(300, 200, 200, 150)) {
+            return false;
+        }
+        ShowWindow(SW_SHOW);
+        return run(3000, [&] { return GetPaintManager().PaintCount() > 0; });
+    }
+    // Asks for a repaint; whether it happens.
+    bool Repaints(const std::function<bool(unsigned, const std::function<bool()>&)>& run) {
+        const int before = GetPaintManager().PaintCount();
+        GetPaintManager().Invalidate();
+        return run(3000, [&] { return GetPaintManager().PaintCount() > before; });
+    }
+};
+
+TEST_F(X11Test, MinimiseWithoutAWindowManagerKeepsTheWindowLive) {
+    XInputLock lock;
+    PaintedDialog dlg;
+    ASSERT_TRUE(dlg.Shown(RunFor));
+    dlg.ShowWindow(SW_MINIMIZE);
+    // Nobody iconifies it: still shown, still painting.
+    EXPECT_FALSE(dlg.IsIconic());
+    EXPECT_TRUE(dlg.IsWindowVisible());
+    EXPECT_TRUE(dlg.Repaints(RunFor));
+    EXPECT_FALSE(dlg.IsIconic());
+    dlg.DestroyWindow();
+}
+
+// On an X server of the test's own with a window manager (openbox).
+class X11DesktopTest : public X11Test {
+protected:
+    void SetUp() override {
+        if (!HaveDisplay()) {
+            GTEST_SKIP() << "DISPLAY is not set";
+        }
+        desktop_ = std::make_unique<shell_test::PrivateDesktop>(
+            shell_test::PrivateDesktop::Parts{.window_manager = true});
+        if (!desktop_->Ok()) {
+            GTEST_SKIP() << desktop_->Error();
+        }
+        X11Test::SetUp(); // on the desktop's display
+    }
+    void TearDown() override {
+        if (desktop_ && desktop_->Ok()) {
+            X11Test::TearDown();
+        }
+        desktop_.reset();
+    }
+    std::unique_ptr<shell_test::PrivateDesktop> desktop_;
+};
+
+TEST_F(X11DesktopTest, MinimisedOnceTheWindowManagerIconifiesAndBackWhenRaised) {
+    constexpr long kNormal = 1;
+    constexpr long kIconic = 3;
+    PaintedDialog dlg;
+    ASSERT_TRUE(dlg.Shown(RunFor));
+    const unsigned long id = dlg.Native()->Id();
+    ASSERT_TRUE(RunFor(5000, [&] { return desktop_->WmState(id) == kNormal; }));
+    dlg.ShowWindow(SW_MINIMIZE);
+    EXPECT_TRUE(RunFor(5000, [&] { return dlg.IsIconic(); }));
+    EXPECT_EQ(desktop_->WmState(id), kIconic);
+    EXPECT_FALSE(dlg.IsWindowVisible());
+
+    dlg.BringToTop();
+    EXPECT_TRUE(RunFor(5000, [&] { return !dlg.IsIconic() && dlg.IsWindowVisible(); }));
+    EXPECT_TRUE(RunFor(5000, [&] { return desktop_->WmState(id) == kNormal; }));
+    EXPECT_TRUE(dlg.Repaints(RunFor));
+    dlg.DestroyWindow();
 }
 
 TEST_F(X11Test, CentresOnTheMonitorWorkArea) {
