@@ -2,6 +2,7 @@
 // to the front and ends; other device names run side by side. The copies are
 // instance_probe processes on the test's X server.
 
+#include "tests/platform/PrivateDesktop.h"
 #include "tests/platform/ShellTestSupport.h"
 #include "tests/platform/XScreen.h"
 
@@ -55,7 +56,6 @@ TEST_F(SingleInstanceTest, SecondCopyBringsTheFirstWindowBackAndEnds) {
         const char* before; // the first copy's state before the second starts
     } cases[] = {
         {"hidden to the tray", {"--hide"}, "state visible=0 iconic=0"},
-        {"minimised", {"--minimize"}, "state visible=0 iconic=1"},
         {"covered by another window", {}, "state visible=1 iconic=0"},
     };
     for (const auto& c : cases) {
@@ -90,6 +90,31 @@ TEST_F(SingleInstanceTest, SecondCopyBringsTheFirstWindowBackAndEnds) {
         EXPECT_TRUE(screen.AboveCover(window));
         EXPECT_TRUE(first->Running()) << "the first copy goes on";
     }
+}
+
+// Only a window manager iconifies a window; the minimised first copy is on a
+// desktop of the test's own, where openbox runs.
+TEST_F(SingleInstanceTest, SecondCopyBringsBackAWindowTheWindowManagerIconified) {
+    shell_test::PrivateDesktop desktop({.window_manager = true});
+    if (!desktop.Ok()) {
+        GTEST_SKIP() << desktop.Error();
+    }
+    const std::string name = Unique("Kovrin Probe");
+    auto first = Probe(name, {"--minimize"});
+    const unsigned long window = WindowOf(*first);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(first->WaitLine("state visible=0 iconic=1", 5000));
+    constexpr long kIconic = 3;
+    EXPECT_EQ(desktop.WmState(window), std::optional<long>(kIconic));
+
+    auto second = Probe(name);
+    const auto status = second->Wait(10000);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 0);
+    EXPECT_EQ(second->ReadLine(1000), std::optional<std::string>("second raised"));
+    EXPECT_TRUE(first->WaitLine("state visible=1 iconic=0", 5000));
+    EXPECT_TRUE(desktop.Viewable(window));
+    EXPECT_TRUE(first->Running()) << "the first copy goes on";
 }
 
 TEST_F(SingleInstanceTest, DifferentDeviceNamesRunSideBySide) {
