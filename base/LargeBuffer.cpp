@@ -4,16 +4,23 @@
 #include <cstdlib>
 #include <new>
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace kovrin {
 namespace {
+
+// MADV_POPULATE_WRITE, from Linux 5.14; older kernels refuse it harmlessly.
+constexpr int kPopulateWrite = 23;
 
 std::size_t RoundUp(std::size_t n, std::size_t to) {
     return (n + to - 1) / to * to;
 }
 
-// A mapping of length bytes (a multiple of the huge page) starting on a huge
-// page boundary; null on failure.
+// A mapping of length bytes (whole small pages) starting on a huge page
+// boundary; null on failure. The whole huge pages in it are advised for huge
+// pages; the tail stays in small pages, so that a picture of 2.1 MiB takes
+// 2.1 MiB and not two huge pages. The pages are made present here, in one
+// call, instead of one fault per small page on first touch.
 void* MapAligned(std::size_t length) {
     const std::size_t spare = LargeBuffer::kHugePage;
     void* raw =
@@ -31,8 +38,12 @@ void* MapAligned(std::size_t length) {
         ::munmap(reinterpret_cast<void*>(aligned + length), end - (aligned + length));
     }
     void* data = reinterpret_cast<void*>(aligned);
-    // Only advice: without huge pages the memory works the same.
-    ::madvise(data, length, MADV_HUGEPAGE);
+    // Only advice: without huge pages, or on a kernel without populating, the
+    // memory works the same.
+    if (const std::size_t whole = length / spare * spare; whole != 0) {
+        ::madvise(data, whole, MADV_HUGEPAGE);
+    }
+    ::madvise(data, length, kPopulateWrite);
     return data;
 }
 
@@ -44,7 +55,8 @@ std::unique_ptr<LargeBuffer> LargeBuffer::Allocate(std::size_t bytes) {
         return nullptr;
     }
     if (bytes >= kHugeFrom) {
-        const std::size_t length = RoundUp(bytes, kHugePage);
+        const std::size_t length =
+            RoundUp(bytes, static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)));
         buffer->data_ = MapAligned(length);
         buffer->mapped_length_ = buffer->data_ != nullptr ? length : 0;
     }

@@ -1,7 +1,7 @@
 #pragma once
-// Zeroed memory for large pictures. From kHugeFrom bytes on it is mapped in
-// 2 MiB-aligned, 2 MiB-sized pieces that the kernel may back with huge
-// pages: the first touch of a window's worth of pixels then costs a few page
+// Zeroed memory for large pictures. From kHugeFrom bytes on it is mapped on a
+// 2 MiB boundary, its whole 2 MiB pieces advised for huge pages and all of it
+// made present at once: a window's worth of pixels then costs a few page
 // faults instead of one per 4 KiB. Smaller buffers come from the heap.
 
 #include <cstddef>

@@ -198,6 +198,35 @@ int MRender::DrawHorizontalTransition(cairo_t* dst, cairo_surface_t* src, const 
     return alpha;
 }
 
+void MRender::FillTransition(cairo_t* dst, Color color, const CRect& dstRect, bool vertical,
+                             int startPercent, int endPercent) {
+    // One pixel of the colour, repeated: blended through the same path as a
+    // picture, so each pixel comes out as it would from a whole picture.
+    cairo_surface_t* dot = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    cairo_surface_flush(dot);
+    *reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(dot)) = color | 0xFF000000u;
+    cairo_surface_mark_dirty(dot);
+    const int n = vertical ? dstRect.Height() : dstRect.Width();
+    cairo_save(dst);
+    cairo_set_source_surface(dst, dot, 0, 0);
+    cairo_pattern_set_extend(cairo_get_source(dst), CAIRO_EXTEND_REPEAT);
+    cairo_pattern_set_filter(cairo_get_source(dst), CAIRO_FILTER_NEAREST);
+    for (int i = 0; i < n; ++i) {
+        const int alpha = TransitionAlpha(i, n, startPercent, endPercent);
+        cairo_save(dst);
+        if (vertical) {
+            cairo_rectangle(dst, dstRect.left, dstRect.top + i, dstRect.Width(), 1);
+        } else {
+            cairo_rectangle(dst, dstRect.left + i, dstRect.top, 1, dstRect.Height());
+        }
+        cairo_clip(dst);
+        cairo_paint_with_alpha(dst, alpha / 255.0);
+        cairo_restore(dst);
+    }
+    cairo_restore(dst);
+    cairo_surface_destroy(dot);
+}
+
 void MRender::FillSolidRect(cairo_t* cr, const CRect& rect, Color color) {
     if (rect.IsRectEmpty()) {
         return;

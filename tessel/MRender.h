@@ -80,6 +80,10 @@ public:
                                       const CRect& srcRect, int startPercent, int endPercent);
     static int DrawHorizontalTransition(cairo_t* dst, cairo_surface_t* src, const CRect& dstRect,
                                         const CRect& srcRect, int startPercent, int endPercent);
+    // The same ramp over an opaque colour (its alpha is ignored), without a
+    // picture of the colour.
+    static void FillTransition(cairo_t* dst, Color color, const CRect& dstRect, bool vertical,
+                               int startPercent, int endPercent);
 
     // Solid fills (ARGB, blended over what is there) and replacing fills.
     static void FillSolidRect(cairo_t* cr, const CRect& rect, Color color);

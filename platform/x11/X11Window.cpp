@@ -19,6 +19,8 @@ constexpr long kEventMask = ExposureMask | StructureNotifyMask | KeyPressMask | 
                             PropertyChangeMask;
 constexpr unsigned kPointerMask =
     ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask;
+// The most a shared-memory band holds.
+constexpr int kShmBandBytes = 256 * 1024;
 
 struct MotifHints {
     unsigned long flags;
@@ -396,20 +398,28 @@ void X11Window::Present(const PixelView& picture, const Rect& area) {
     }
     const bool shared = first_frame_sent_ && sys_.HasShm();
     first_frame_sent_ = true;
-    if (shared && EnsureShm(picture.width, picture.height)) {
+    // The shared segment holds a band of rows, not the whole window: larger
+    // areas go through it band by band, so the process keeps a small segment
+    // beside its back buffer instead of a second copy of the window.
+    const int band_rows =
+        std::max(1, std::min(picture.height, kShmBandBytes / std::max(1, picture.width * 4)));
+    if (shared && EnsureShm(picture.width, band_rows)) {
         const int stride = shm_image_->bytes_per_line;
-        for (int y = clip.top; y < clip.bottom; ++y) {
-            std::memcpy(shm_image_->data + static_cast<std::size_t>(y) * stride +
-                            static_cast<std::size_t>(clip.left) * 4,
-                        picture.pixels + static_cast<std::size_t>(y) * picture.stride_pixels +
-                            clip.left,
-                        static_cast<std::size_t>(clip.Width()) * 4);
+        for (int top = clip.top; top < clip.bottom; top += band_rows) {
+            const int rows = std::min(band_rows, clip.bottom - top);
+            for (int y = 0; y < rows; ++y) {
+                std::memcpy(shm_image_->data + static_cast<std::size_t>(y) * stride +
+                                static_cast<std::size_t>(clip.left) * 4,
+                            picture.pixels +
+                                static_cast<std::size_t>(top + y) * picture.stride_pixels +
+                                clip.left,
+                            static_cast<std::size_t>(clip.Width()) * 4);
+            }
+            XShmPutImage(dpy, window_, gc_, shm_image_, clip.left, 0, clip.left, top,
+                         static_cast<unsigned>(clip.Width()), static_cast<unsigned>(rows), False);
+            // The segment is reused by the next band: wait until the server has read it.
+            XSync(dpy, False);
         }
-        XShmPutImage(dpy, window_, gc_, shm_image_, clip.left, clip.top, clip.left, clip.top,
-                     static_cast<unsigned>(clip.Width()), static_cast<unsigned>(clip.Height()),
-                     False);
-        // The segment is reused by the next paint: wait until the server has read it.
-        XSync(dpy, False);
         return;
     }
     XImage* image =

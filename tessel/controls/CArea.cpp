@@ -23,18 +23,7 @@ void CArea::DrawControl(HDC& dc, CRect) {
         return;
     }
     if (start_ != 0 || end_ != 0) {
-        // An opaque block of the colour, blended in by the ramp.
-        if (solid_.Create(rect_.Width(), rect_.Height()) || !update_) {
-            MRender::FillSolidRect(solid_.Context(), CRect(0, 0, rect_.Width(), rect_.Height()),
-                                   ColorRefToArgb(colour_));
-            update_ = true;
-        }
-        const CRect src(0, 0, rect_.Width(), rect_.Height());
-        if (vertical_) {
-            MRender::DrawVerticalTransition(dc, solid_.Surface(), rect_, src, start_, end_);
-        } else {
-            MRender::DrawHorizontalTransition(dc, solid_.Surface(), rect_, src, start_, end_);
-        }
+        MRender::FillTransition(dc, ColorRefToArgb(colour_), rect_, vertical_, start_, end_);
         return;
     }
     MRender::FillSolidRect(dc, rect_, ColorRefToArgb(colour_));

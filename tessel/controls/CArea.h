@@ -25,7 +25,6 @@ private:
     COLORREF colour_ = 0xFFFFFF;
     bool frame_ = false;
     Color frame_colour_ = 0xFF050505;
-    Bitmap solid_;
 };
 
 } // namespace Tessel

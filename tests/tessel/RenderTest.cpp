@@ -175,6 +175,54 @@ TEST_F(RenderTest, TransparencyRampAlphas) {
     EXPECT_EQ(h.Pixel(5, 1), 0u); // the source is only 4 columns wide
 }
 
+// A ramp over a plain colour lands exactly as the ramp over a picture of
+// that colour did, over a background and in both directions.
+TEST_F(RenderTest, ColourRampMatchesTheRampOverAPictureOfTheColour) {
+    const struct {
+        Color colour;
+        bool vertical;
+        int start;
+        int end;
+    } cases[] = {
+        {0xFF141820, true, 0, 100}, {0xFFE0202F, false, 30, 90},  {0xFF808080, true, 80, 80},
+        {0x00336699, true, 100, 0}, {0xFFFFFFFF, false, 200, 10},
+    };
+    const CRect area(3, 2, 43, 29);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.colour << " " << c.vertical);
+        Bitmap picture(area.Width(), area.Height());
+        MRender::FillSolidRect(picture.Context(), CRect(0, 0, area.Width(), area.Height()),
+                               c.colour | 0xFF000000u);
+        picture.Flush();
+        Bitmap expected(48, 32);
+        Bitmap actual(48, 32);
+        for (Bitmap* b : {&expected, &actual}) {
+            MRender::FillSolidRect(b->Context(), CRect(0, 0, 48, 32), 0xFF2A1F4C);
+        }
+        const CRect src(0, 0, area.Width(), area.Height());
+        if (c.vertical) {
+            MRender::DrawVerticalTransition(expected.Context(), picture.Surface(), area, src,
+                                            c.start, c.end);
+        } else {
+            MRender::DrawHorizontalTransition(expected.Context(), picture.Surface(), area, src,
+                                              c.start, c.end);
+        }
+        MRender::FillTransition(actual.Context(), c.colour, area, c.vertical, c.start, c.end);
+        expected.Flush();
+        actual.Flush();
+        int differ = 0;
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 48; ++x) {
+                if (expected.Pixel(x, y) != actual.Pixel(x, y) && differ++ < 3) {
+                    ADD_FAILURE() << std::hex << expected.Pixel(x, y) << " " << actual.Pixel(x, y);
+                }
+            }
+        }
+        EXPECT_EQ(differ, 0);
+        EXPECT_NE(actual.Pixel(area.left + 5, area.top + 5), 0xFF2A1F4Cu) << "the ramp shows";
+    }
+}
+
 TEST_F(RenderTest, TextStaysInsideItsRectangle) {
     const FontChoice font{"Arial", 14, 0};
     struct Case {

@@ -72,6 +72,51 @@ TEST_F(X11Test, WindowShowsWhatThePaintManagerDrew) {
     dlg.DestroyWindow();
 }
 
+// Frames after the first go through shared memory in bands of rows; a full
+// repaint of a large window must land every band where it belongs.
+TEST_F(X11Test, LargeRepaintArrivesWholeBandByBand) {
+    XInputLock lock;
+    constexpr int kWidth = 1000;
+    constexpr int kHeight = 700;
+    constexpr int kStripe = 37; // not a divisor of any band height
+    std::vector<Probe*> stripes;
+    TestDialog dlg;
+    dlg.build = [&](TestDialog& d, CRect) {
+        for (int top = 0, n = 0; top < kHeight; top += kStripe, ++n) {
+            const Color c = 0xFF000000u | static_cast<Color>(n * 0x0B1D27 & 0xFFFFFF);
+            stripes.push_back(new Probe(&d, 100 + n, CRect(0, top, kWidth, top + kStripe), c));
+            d.AddControl(stripes.back());
+        }
+    };
+    ASSERT_TRUE(dlg.Open(kWidth, kHeight, 0, 0));
+    dlg.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(RunFor(3000, [&] { return dlg.GetPaintManager().PaintCount() > 0; }));
+    // Every other stripe changes colour, then the whole window is painted again.
+    for (std::size_t i = 0; i < stripes.size(); i += 2) {
+        stripes[i]->state = 1;
+    }
+    const int painted = dlg.GetPaintManager().PaintCount();
+    dlg.GetPaintManager().Invalidate();
+    ASSERT_TRUE(RunFor(3000, [&] { return dlg.GetPaintManager().PaintCount() > painted; }));
+    Settle();
+    const auto shot = Screenshot(std::to_string(dlg.Native()->Id()));
+    ASSERT_TRUE(shot);
+    ASSERT_EQ(shot->Width(), kWidth);
+    ASSERT_EQ(shot->Height(), kHeight);
+    Bitmap& back = dlg.GetPaintManager().BackBuffer();
+    int wrong = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; x += 7) {
+            if (RgbAt(shot, x, y) != (back.Pixel(x, y) & 0xFFFFFF) && ++wrong <= 5) {
+                ADD_FAILURE() << "pixel " << x << "," << y;
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(RgbAt(shot, 500, 10), 0x20C040u) << "a changed stripe";
+    dlg.DestroyWindow();
+}
+
 TEST_F(X11Test, ClicksKeysAndDoubleClicksArriveThroughTheServer) {
     XInputLock lock;
     TestDialog dlg;
