@@ -49,6 +49,8 @@ public:
 
     // An event of this window (X11WindowEvents.cpp).
     void Handle(XEvent& ev);
+    // Makes the window's input context once the input method is open.
+    void AttachInputContext();
 
 private:
     // One handler per kind of event.
@@ -134,6 +136,10 @@ public:
     Atom A(const char* name) const;
     Cursor CursorFor(CursorKind shape);
     XIC CreateIc(Window w) const;
+    // The locale's input method is opened after a first frame is on screen
+    // (reading its compose tables takes a while); windows made before get
+    // their input context then, and take typed keys as Latin-1 until it is.
+    void OpenInputMethodSoon();
 
     void Register(Window w, X11Window* win) { windows_[w] = win; }
     void Unregister(Window w) { windows_.erase(w); }
@@ -155,7 +161,11 @@ private:
     Colormap argb_colormap_ = 0;
     bool has_shm_ = false;
     bool has_shape_ = false;
+    void OpenInputMethod();
+
     XIM xim_ = nullptr;
+    bool im_tried_ = false;
+    std::uint64_t im_timer_ = 0;
     mutable std::map<std::string, Atom> atoms_;
     std::map<CursorKind, Cursor> cursors_;
     std::map<Window, X11Window*> windows_;

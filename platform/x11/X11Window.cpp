@@ -69,14 +69,25 @@ X11Window::X11Window(X11WindowSystem& system, WindowDelegate* delegate,
     }
     gc_ = XCreateGC(dpy, window_, 0, nullptr);
     sys_.Register(window_, this);
-    xic_ = sys_.CreateIc(window_);
-    if (xic_ != nullptr) {
-        long filter = 0;
-        XGetICValues(xic_, XNFilterEvents, &filter, nullptr);
-        XSelectInput(dpy, window_, kEventMask | filter);
-    }
+    AttachInputContext();
     ApplyHints();
     SetTitle(options.title);
+}
+
+void X11Window::AttachInputContext() {
+    if (xic_ != nullptr || window_ == 0) {
+        return;
+    }
+    xic_ = sys_.CreateIc(window_);
+    if (xic_ == nullptr) {
+        return;
+    }
+    long filter = 0;
+    XGetICValues(xic_, XNFilterEvents, &filter, nullptr);
+    XSelectInput(sys_.Dpy(), window_, kEventMask | filter);
+    if (focused_) {
+        XSetICFocus(xic_);
+    }
 }
 
 X11Window::~X11Window() {
@@ -398,6 +409,7 @@ void X11Window::Present(const PixelView& picture, const Rect& area) {
     }
     const bool shared = first_frame_sent_ && sys_.HasShm();
     first_frame_sent_ = true;
+    sys_.OpenInputMethodSoon();
     // The shared segment holds a band of rows, not the whole window: larger
     // areas go through it band by band, so the process keeps a small segment
     // beside its back buffer instead of a second copy of the window.

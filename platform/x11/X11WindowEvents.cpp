@@ -324,13 +324,17 @@ std::string X11Window::TypedText(XKeyEvent& key) {
         }
     } else {
         n = XLookupString(&key, buf, sizeof buf - 1, &sym, nullptr);
-        // Latin-1 to UTF-8.
-        std::string utf8;
-        for (int i = 0; i < n; ++i) {
-            AppendUtf8(utf8, static_cast<unsigned char>(buf[i]));
+        // Without an input context the text comes in the locale's encoding
+        // (UTF-8 here), or as Latin-1 where Xlib does not convert it.
+        const std::string_view raw(buf, static_cast<std::size_t>(std::max(0, n)));
+        if (!IsValidUtf8(raw)) {
+            std::string utf8;
+            for (const char c : raw) {
+                AppendUtf8(utf8, static_cast<unsigned char>(c));
+            }
+            std::memcpy(buf, utf8.data(), std::min<std::size_t>(utf8.size(), sizeof buf - 1));
+            n = static_cast<int>(std::min<std::size_t>(utf8.size(), sizeof buf - 1));
         }
-        std::memcpy(buf, utf8.data(), std::min<std::size_t>(utf8.size(), sizeof buf - 1));
-        n = static_cast<int>(std::min<std::size_t>(utf8.size(), sizeof buf - 1));
     }
     return std::string(buf, static_cast<std::size_t>(std::max(0, n)));
 }

@@ -51,20 +51,15 @@ X11WindowSystem::X11WindowSystem(EventLoop& loop, Display* display)
         std::string(std::setlocale(LC_CTYPE, nullptr)) == "C") {
         std::setlocale(LC_CTYPE, "C.UTF-8");
     }
-    if (XSupportsLocale()) {
-        XSetLocaleModifiers("");
-        xim_ = XOpenIM(dpy_, nullptr, nullptr, nullptr);
-        if (xim_ == nullptr) {
-            XSetLocaleModifiers("@im=none");
-            xim_ = XOpenIM(dpy_, nullptr, nullptr, nullptr);
-        }
-    }
     loop.SetSource(this);
 }
 
 X11WindowSystem::~X11WindowSystem() {
     if (Loop().IsLoopThread()) {
         Loop().SetSource(nullptr);
+        if (im_timer_ != 0) {
+            Loop().CancelTimer(im_timer_);
+        }
     }
     for (auto& [shape, cursor] : cursors_) {
         XFreeCursor(dpy_, cursor);
@@ -162,6 +157,36 @@ Cursor X11WindowSystem::CursorFor(CursorKind shape) {
     return c;
 }
 
+void X11WindowSystem::OpenInputMethodSoon() {
+    if (im_tried_ || im_timer_ != 0) {
+        return;
+    }
+    im_timer_ = Loop().AddTimer(0, false, [this] {
+        im_timer_ = 0;
+        OpenInputMethod();
+    });
+}
+
+void X11WindowSystem::OpenInputMethod() {
+    if (im_tried_) {
+        return;
+    }
+    im_tried_ = true;
+    const char* no_im = std::getenv("KOVRIN_NO_XIM");
+    const bool wanted = no_im == nullptr || std::string(no_im) != "1";
+    if (wanted && XSupportsLocale()) {
+        XSetLocaleModifiers("");
+        xim_ = XOpenIM(dpy_, nullptr, nullptr, nullptr);
+        if (xim_ == nullptr) {
+            XSetLocaleModifiers("@im=none");
+            xim_ = XOpenIM(dpy_, nullptr, nullptr, nullptr);
+        }
+    }
+    for (auto& [id, window] : windows_) {
+        window->AttachInputContext();
+    }
+}
+
 XIC X11WindowSystem::CreateIc(Window w) const {
     if (xim_ == nullptr) {
         return nullptr;
@@ -247,6 +272,12 @@ void X11WindowSystem::Dispatch() {
         XEvent ev;
         XNextEvent(dpy_, &ev);
         if (XFilterEvent(&ev, None) == True) {
+            continue;
+        }
+        if (ev.type == MappingNotify) {
+            // The key map changed (another layout, or a tool that types
+            // characters the layout lacks): look keys up in the new one.
+            XRefreshKeyboardMapping(&ev.xmapping);
             continue;
         }
         if (IsClipboardEvent(ev)) {

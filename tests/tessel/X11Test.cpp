@@ -164,6 +164,45 @@ TEST_F(X11Test, ClicksKeysAndDoubleClicksArriveThroughTheServer) {
     dlg.DestroyWindow();
 }
 
+// Typed text arrives as Unicode, beyond Latin-1 too: through the input
+// method, which opens after the first frame, and without one.
+class TypingDialog : public TestDialog {
+public:
+    LRESULT OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
+        if (msg == WM_CHAR) {
+            chars.push_back(static_cast<std::uint32_t>(wParam));
+        }
+        return TestDialog::OnWindowMessage(msg, wParam, lParam);
+    }
+    std::vector<std::uint32_t> chars;
+};
+
+class X11TypingTest : public X11Test, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(X11TypingTest, TypedTextArrivesAsUnicode) {
+    const bool input_method = GetParam();
+    ::setenv("KOVRIN_NO_XIM", input_method ? "0" : "1", 1);
+    XInputLock lock;
+    TypingDialog dlg;
+    ASSERT_TRUE(dlg.Open(300, 200, 300, 300));
+    dlg.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(RunFor(3000, [&] { return dlg.GetPaintManager().PaintCount() > 0; }));
+    Settle();
+    ASSERT_EQ(Shell(Xdotool(dlg, 150, 100, "click 1")), 0);
+    // Keys for the two characters, on key codes the server leaves free.
+    ASSERT_EQ(Shell("xmodmap -e 'keycode 250 = EuroSign' -e 'keycode 251 = ntilde'"), 0);
+    Settle();
+    EXPECT_EQ(Shell("xdotool key a EuroSign ntilde"), 0);
+    EXPECT_TRUE(RunFor(3000, [&] { return dlg.chars.size() >= 3; }));
+    Shell("xmodmap -e 'keycode 250 =' -e 'keycode 251 ='");
+    ::unsetenv("KOVRIN_NO_XIM");
+    EXPECT_EQ(dlg.chars, (std::vector<std::uint32_t>{'a', 0x20AC, 0xF1}));
+    dlg.DestroyWindow();
+}
+
+INSTANTIATE_TEST_SUITE_P(InputMethod, X11TypingTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "WithIt" : "WithoutIt"; });
+
 // A pop-up that logs its activation changes.
 class Popup : public MWindow {
 public:

@@ -2,6 +2,7 @@
 // rectangles so every key of the layout sits on a key cap of the picture.
 
 #include "device/KeyboardLayout.h"
+#include "tools/skin/PngWriter.h"
 #include "tools/skin/SkinPainter.h"
 #include "tools/skin/WidgetSkins.h"
 
@@ -97,7 +98,7 @@ bool DrawKeyboardPicture(const KeyboardLayout& layout, const std::string& path) 
         Cap(cr, key);
     }
     cairo_destroy(cr);
-    const bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    const bool ok = WritePng(surface, path);
     cairo_surface_destroy(surface);
     return ok;
 }

@@ -7,6 +7,7 @@
 #include "device/LayoutLoader.h"
 #include "tools/skin/GifWriter.h"
 #include "tools/skin/MainWindowSkins.h"
+#include "tools/skin/PngWriter.h"
 #include "tools/skin/SkinImages.h"
 #include "tools/skin/StandardSkins.h"
 #include "tools/skin/WidgetSkins.h"
@@ -33,7 +34,7 @@ bool WriteImage(const fs::path& root, const kovrin::skin::SkinImage& image) {
     cairo_t* cr = cairo_create(surface);
     image.draw(cr, image);
     cairo_destroy(cr);
-    const bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    const bool ok = kovrin::skin::WritePng(surface, path.string());
     if (!ok) {
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
     }
