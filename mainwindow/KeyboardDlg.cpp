@@ -98,12 +98,35 @@ int KeyboardDlg::OnInitDialog() {
 
     worker_ =
         std::make_unique<Worker>(devices_, database_, layout_, *this, catalogue_.modes, clock_);
-    if (options_.run_worker_thread) {
-        worker_->Start();
-    }
     worker_->Queue(TASK_CHECK_SOFTWARE);
     worker_->Queue(TASK_START);
+    if (options_.run_worker_thread) {
+        // The worker's first tasks (opening the keyboards, reading the
+        // database) would compete with the first frame for the processor:
+        // they start once it is painted, or after a while when the window
+        // is not painted (started hidden).
+        auto alive = ui_alive_;
+        worker_start_timer_ =
+            Tessel::Manager::Loop()->AddTimer(kWorkerStartLatestMs, false, [this, alive] {
+                if (*alive) {
+                    worker_start_timer_ = 0;
+                    StartWorkerThread();
+                }
+            });
+    }
     return 1;
+}
+
+void KeyboardDlg::StartWorkerThread() {
+    if (worker_started_ || threads_stopped_ || !worker_ || !options_.run_worker_thread) {
+        return;
+    }
+    worker_started_ = true;
+    if (worker_start_timer_ != 0) {
+        Tessel::Manager::Loop()->CancelTimer(worker_start_timer_);
+        worker_start_timer_ = 0;
+    }
+    worker_->Start();
 }
 
 void KeyboardDlg::StopThreads() {
@@ -111,6 +134,10 @@ void KeyboardDlg::StopThreads() {
         return;
     }
     threads_stopped_ = true;
+    if (worker_start_timer_ != 0 && Tessel::Manager::Loop() != nullptr) {
+        Tessel::Manager::Loop()->CancelTimer(worker_start_timer_);
+        worker_start_timer_ = 0;
+    }
     // The worker posts to the UI thread but never waits for it, so joining
     // it here cannot deadlock.
     if (worker_) {

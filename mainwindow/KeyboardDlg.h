@@ -211,6 +211,7 @@ private:
     // Runs f on the UI thread, unless the window has gone by then.
     void PostUi(std::function<void()> f);
     void StopThreads();
+    void StartWorkerThread();
 
     KeyboardDlgOptions options_;
     DeviceManager& devices_;
@@ -250,6 +251,9 @@ private:
     int page_title_text_ = 0;
     std::string page_icon_;
     bool threads_stopped_ = false;
+    bool worker_started_ = false;
+    std::uint64_t worker_start_timer_ = 0;
+    static constexpr std::uint32_t kWorkerStartLatestMs = 250;
 };
 
 } // namespace kovrin

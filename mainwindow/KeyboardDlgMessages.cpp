@@ -57,6 +57,13 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         }
     }
     switch (msg) {
+    case WM_PAINT: {
+        const LRESULT painted = MDialog::OnWindowMessage(msg, wParam, lParam);
+        if (!worker_started_) {
+            PostUi([this] { StartWorkerThread(); });
+        }
+        return painted;
+    }
     case WM_TRAY_NOTIFY:
         OnTrayNotify(lParam);
         return 0;

@@ -371,5 +371,17 @@ TEST_F(MainWindowBuildTest, LanguageChoiceReloadsEveryTextAndIsStored) {
     EXPECT_EQ(Title(236), text_in(2052, 150));
 }
 
+// The worker thread starts once the first frame is painted, so that its
+// first tasks do not hold that frame back.
+TEST_F(MainWindowBuildTest, WorkerThreadStartsOnceTheFirstFrameIsPainted) {
+    worker_thread = true;
+    Open(/*show=*/true, /*pump=*/false);
+    EXPECT_EQ(dlg->GetPaintManager().PaintCount(), 0);
+    EXPECT_FALSE(dlg->GetWorker()->Running()) << "nothing painted yet";
+    ui.Pump();
+    EXPECT_GT(dlg->GetPaintManager().PaintCount(), 0);
+    EXPECT_TRUE(dlg->GetWorker()->Running()) << "the first frame is painted";
+}
+
 } // namespace
 } // namespace kovrin::test

@@ -47,13 +47,14 @@ protected:
         keyboard = setup.keyboard;
     }
 
-    // Creates and shows the window; the worker does not run by itself.
-    void Open() {
+    // Creates and shows the window; the worker does not run by itself unless
+    // worker_thread is set.
+    void Open(bool show = true, bool pump = true) {
         KeyboardDlgOptions options;
         options.devices = &manager;
         options.database = &database;
         options.clock = &clock;
-        options.run_worker_thread = false;
+        options.run_worker_thread = worker_thread;
         options.tray = false;
         // Hot-plug reports reach the window through `hotplug`.
         options.hotplug = [this](HotplugMonitor::Callback callback) {
@@ -71,8 +72,12 @@ protected:
         };
         dlg = std::make_unique<KeyboardDlg>(std::move(options));
         ASSERT_TRUE(dlg->CreateMainWindow());
-        dlg->ShowWindow(Tessel::SW_SHOW);
-        ui.Pump();
+        if (show) {
+            dlg->ShowWindow(Tessel::SW_SHOW);
+        }
+        if (pump) {
+            ui.Pump();
+        }
     }
 
     // Runs the queued tasks (and what they queue) with the UI in between.
@@ -102,6 +107,7 @@ protected:
     std::vector<bool> store_open_at_exit; // one per exit
     std::vector<std::string> opened;
     HotplugMonitor::Callback hotplug;
+    bool worker_thread = false;
     std::unique_ptr<KeyboardDlg> dlg;
 };
 
