@@ -2,6 +2,7 @@
 // The actions of the worker's device tasks, run after the gate let them
 // through. Each reads what it sends from the store at the moment it runs.
 
+#include "app/TaskResult.h"
 #include "app/WorkerHost.h"
 #include "device/ColourCommands.h"
 #include "device/LightCommands.h"
@@ -22,15 +23,18 @@ struct TaskEnvironment {
     int connection_mode = 0;
 };
 
+// Each task notes the steps that did not get onto the keyboard in `result`.
+
 // TASK_SYNC_KEYS: macro upload and key map (family A) or the slot sync
-// (family B), the whole layer or one key; the result goes to the host.
-KeySyncReport RunSyncKeys(const TaskEnvironment& env, std::optional<int> single_key);
+// (family B), the whole layer or one key; the report goes to the host.
+KeySyncReport RunSyncKeys(const TaskEnvironment& env, std::optional<int> single_key,
+                          TaskResult& result);
 // TASK_SYNC_LIGHT. On family A, send_mode chooses the mode command.
-LightSent RunSyncLight(const TaskEnvironment& env, bool send_mode);
+LightSent RunSyncLight(const TaskEnvironment& env, bool send_mode, TaskResult& result);
 // TASK_SYNC_KEY_COLORS.
-KeyColoursResult RunSyncKeyColours(const TaskEnvironment& env);
+KeyColoursResult RunSyncKeyColours(const TaskEnvironment& env, TaskResult& result);
 // TASK_RESTORE: the reset of the family, then the page reloads.
-ResetSent RunRestore(const TaskEnvironment& env);
+ResetSent RunRestore(const TaskEnvironment& env, TaskResult& result);
 // The page flags a keyboard is used with, which also say what its full sync
 // (TASK_SYNC_ALL) does: a family B keyboard (by the device type found)
 // gets 0x44 over a wireless link (connection mode 1 or 2: the lighting page
@@ -41,8 +45,8 @@ std::uint32_t PageFlagsForKeyboard(std::uint32_t layout_flags, int device_type,
 
 // TASK_SYNC_ALL, by the page flags: macro page; pruning (device types 200
 // to 300), profile list and key page; lighting page and music layers.
-void RunSyncAll(const TaskEnvironment& env, std::uint32_t page_flags);
+void RunSyncAll(const TaskEnvironment& env, std::uint32_t page_flags, TaskResult& result);
 // TASK_CHECK_FIRMWARE: the keyboard's version, handed to the host.
-void RunCheckFirmware(const TaskEnvironment& env);
+void RunCheckFirmware(const TaskEnvironment& env, TaskResult& result);
 
 } // namespace kovrin

@@ -87,6 +87,11 @@ std::vector<ModelRecord> Worker::Modes() const {
     return modes_;
 }
 
+std::vector<TaskResult> Worker::Results() const {
+    std::lock_guard lock(state_mutex_);
+    return {results_.begin(), results_.end()};
+}
+
 void Worker::AdoptDeviceState(const DiscoveryResult& discovery, const DeviceState& state) {
     std::lock_guard lock(state_mutex_);
     for (std::size_t i = 0; i < modes_.size(); ++i) {
@@ -143,7 +148,22 @@ void Worker::RunCycle() {
     queue_.PopFront();
 }
 
+void Worker::EndTask(const QueuedTask& task, const TaskResult& result) {
+    {
+        std::lock_guard lock(state_mutex_);
+        results_.push_back(result);
+        if (results_.size() > kKeptResults) {
+            results_.pop_front();
+        }
+    }
+    host_.TaskEnded(result);
+    FinishWait(task);
+}
+
 void Worker::RunTask(const QueuedTask& task) {
+    TaskResult result;
+    result.code = task.code;
+    result.key_code = task.key_code;
     switch (task.code) {
     case TASK_START: {
         bool first = false;
@@ -159,7 +179,8 @@ void Worker::RunTask(const QueuedTask& task) {
             }
             host_.StartVisualizer();
         }
-        FinishWait(task);
+        result.ran = true;
+        EndTask(task, result);
         return;
     }
     case TASK_DEVICE_ARRIVED:
@@ -168,19 +189,21 @@ void Worker::RunTask(const QueuedTask& task) {
             WindowDisabled disabled(host_);
             Reopen();
         }
-        FinishWait(task);
+        result.ran = true;
+        EndTask(task, result);
         return;
     }
     case TASK_CHECK_SOFTWARE:
         // The software version check comes with the online update.
-        FinishWait(task);
+        result.ran = true;
+        EndTask(task, result);
         return;
     default:
         break;
     }
 
     if (!GateOpen()) {
-        FinishWait(task);
+        EndTask(task, result);
         return;
     }
     const std::shared_ptr<const KeyboardLayout> layout = layout_.Get();
@@ -188,39 +211,40 @@ void Worker::RunTask(const QueuedTask& task) {
     WindowDisabled disabled(host_);
     if (device_type) {
         TaskEnvironment env = Environment(layout, *device_type);
-        RunGated(task, env);
+        result.ran = true;
+        RunGated(task, env, result);
     }
-    FinishWait(task);
+    EndTask(task, result);
     if (PausesAfter(task.code)) {
         clock_.SleepFor(kAfterTaskPause);
     }
 }
 
-void Worker::RunGated(const QueuedTask& task, TaskEnvironment& env) {
+void Worker::RunGated(const QueuedTask& task, TaskEnvironment& env, TaskResult& result) {
     switch (task.code) {
     case TASK_SYNC_ALL:
-        RunSyncAll(env, env.context.layout->page_flags);
+        RunSyncAll(env, env.context.layout->page_flags, result);
         return;
     case TASK_SYNC_KEYS:
-        RunSyncKeys(env, task.key_code);
+        RunSyncKeys(env, task.key_code, result);
         return;
     case TASK_SYNC_LIGHT: {
         const std::uint64_t requests = light_mode_requests_.load();
         const bool send_mode = requests != light_mode_served_.load();
-        const LightSent sent = RunSyncLight(env, send_mode);
+        const LightSent sent = RunSyncLight(env, send_mode, result);
         if (sent == LightSent::kMode || sent == LightSent::kParams) {
             light_mode_served_ = requests;
         }
         return;
     }
     case TASK_SYNC_KEY_COLORS:
-        RunSyncKeyColours(env);
+        RunSyncKeyColours(env, result);
         return;
     case TASK_RESTORE:
-        RunRestore(env);
+        RunRestore(env, result);
         return;
     case TASK_CHECK_FIRMWARE:
-        RunCheckFirmware(env);
+        RunCheckFirmware(env, result);
         return;
     case TASK_REFRESH:
         // Nothing to send: the window is disabled and enabled again.

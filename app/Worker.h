@@ -21,6 +21,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -65,6 +66,11 @@ public:
     Status GetStatus() const;
     std::vector<ModelRecord> Modes() const;
 
+    // The results of the tasks that ended, oldest first; the last
+    // kKeptResults of them.
+    static constexpr std::size_t kKeptResults = 64;
+    std::vector<TaskResult> Results() const;
+
     // For a caller that opened the devices itself (kovrinctl): takes the
     // result as if a TASK_DEVICE_ARRIVED had produced it, without queueing
     // what the opening asks for.
@@ -83,7 +89,9 @@ private:
     // Opens the devices again and applies the result.
     void Reopen();
     void RunTask(const QueuedTask& task);
-    void RunGated(const QueuedTask& task, TaskEnvironment& env);
+    void RunGated(const QueuedTask& task, TaskEnvironment& env, TaskResult& result);
+    // Keeps the result, hands it to the host and finishes the wait token.
+    void EndTask(const QueuedTask& task, const TaskResult& result);
     void Idle();
     bool GateOpen() const;
     // The device type the commands use: the loaded layout's; nullopt when it
@@ -98,9 +106,10 @@ private:
     Clock& clock_;
     TaskQueue queue_;
 
-    mutable std::mutex state_mutex_; // guards modes_ and status_
+    mutable std::mutex state_mutex_; // guards modes_, status_ and results_
     std::vector<ModelRecord> modes_;
     Status status_;
+    std::deque<TaskResult> results_;
 
     std::atomic<std::uint64_t> light_mode_requests_{0};
     std::atomic<std::uint64_t> light_mode_served_{0};

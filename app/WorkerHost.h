@@ -5,6 +5,7 @@
 // posts what must happen on the UI thread. Every call comes from the worker
 // thread.
 
+#include "app/TaskResult.h"
 #include "device/ColourCommands.h"
 #include "device/CommandReports.h"
 #include "device/DeviceDiscovery.h"
@@ -59,6 +60,9 @@ public:
     virtual void ReloadMusicLayers() = 0;
 
     virtual void KeysSynced(const KeySyncReport& report) { (void)report; }
+    // Every task's end, also of a task dropped for want of a keyboard, just
+    // before its wait token is finished.
+    virtual void TaskEnded(const TaskResult& result) { (void)result; }
     // nullopt when the keyboard did not answer.
     virtual void FirmwareVersionRead(std::optional<int> version) { (void)version; }
     // The lighting page's key colours to stream now, when it is shown with

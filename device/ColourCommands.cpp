@@ -84,7 +84,8 @@ KeyColoursResult SendKeyColours(const CommandContext& context) {
     DeviceManager::Exchange exchange = context.manager.BeginExchange();
     for (const OutputReport& report : KeyColourReports(build.table)) {
         context.Pause(kColourChunkPause);
-        if (!context.manager.WriteReport(report)) {
+        result.send.Count(context.manager.WriteReport(report), context.manager);
+        if (!result.send.Ok()) {
             break;
         }
         ++result.reports_sent;

@@ -37,6 +37,7 @@ std::array<OutputReport, kKeyColourReports> KeyColourReports(const ColourTable& 
 struct KeyColoursResult {
     int reports_sent = 0; // stops at the first failed report
     std::vector<int> skipped_keys;
+    SendResult send;
 };
 
 // TASK_SYNC_KEY_COLORS: the colours of the custom per-key set (light id 128).

@@ -5,6 +5,7 @@
 
 #include "device/DeviceManager.h"
 #include "device/KeyboardLayout.h"
+#include "device/SendResult.h"
 #include "store/KeyboardDatabase.h"
 
 #include <array>

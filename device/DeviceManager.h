@@ -135,8 +135,8 @@ public:
 
     // Report primitives. None modifies the caller's bytes except the two
     // readers; without a command handle each returns false and sends nothing.
-    // Pause 16 ms, set the first 8 bytes as a feature report. The result is
-    // always false: callers cannot see success.
+    // Pause 16 ms, set the first 8 bytes as a feature report; true when it
+    // was accepted.
     bool SendFeature(std::span<const std::uint8_t> report);
     // Set feature without a pause; true when it was accepted.
     bool SendFeatureChecked(std::span<const std::uint8_t> report);
@@ -159,6 +159,10 @@ public:
     bool WriteData64(std::span<const std::uint8_t> data);
     // Last failure text of the command handle; empty without one.
     std::string LastErrorText();
+    // Why the last primitive that failed failed: no handle, the handle's
+    // error text, or a reply that was short or of another report id. Read
+    // it inside the exchange of the primitive, before another thread sends.
+    std::string LastFailure() const;
 
 private:
     void CloseAllLocked();
@@ -169,6 +173,11 @@ private:
     bool Write(HidDevice* handle, std::span<const std::uint8_t> report,
                std::chrono::milliseconds retry_pause);
     bool SetFeature(HidDevice* handle, std::span<const std::uint8_t> report);
+    // True for a reply of report id 7 with at least `needed` bytes; notes why not.
+    bool GoodReply(HidDevice* handle, int returned, const std::uint8_t* reply, int needed);
+    void NoteFailure(std::string reason);
+    // The handle's error text, or the fallback when it has none.
+    void NoteHandleFailure(HidDevice* handle, const char* fallback);
 
     mutable std::recursive_mutex exchange_mutex_;
     mutable std::mutex state_mutex_;
@@ -182,6 +191,7 @@ private:
     std::unique_ptr<HidDevice> second_handle_;
     std::string second_path_;
     std::vector<DiscoveredInterface> last_enumeration_;
+    std::string last_failure_;
 };
 
 } // namespace kovrin

@@ -169,7 +169,8 @@ MacroUploadResult UploadMacros(const CommandContext& context, const KeySelection
         context.Pause(kMacroPause);
         for (const OutputReport& report : MacroReports(number, plays, records)) {
             context.Pause(kMacroChunkPause);
-            if (!context.manager.WriteReport(report)) {
+            result.send.Count(context.manager.WriteReport(report), context.manager);
+            if (!result.send.Ok()) {
                 result.stopped = true;
                 return result;
             }
@@ -182,23 +183,24 @@ MacroUploadResult UploadMacros(const CommandContext& context, const KeySelection
             continue;
         }
         context.Pause(kMacroPause);
-        context.manager.WriteReport(ShortcutMacroReport(number, row.macro_value));
+        result.send.Count(context.manager.WriteReport(ShortcutMacroReport(number, row.macro_value)),
+                          context.manager);
         result.numbers[row.key_code] = number++;
     }
     return result;
 }
 
-KeyMapBuild SendKeyMap(const CommandContext& context, const KeySelection& selection,
-                       const MacroNumbers& numbers) {
+KeyMapSent SendKeyMap(const CommandContext& context, const KeySelection& selection,
+                      const MacroNumbers& numbers) {
     std::vector<KeyAssignment> rows;
     context.database.LoadKeyAssignments(selection.profile, selection.fn_layer, rows);
-    KeyMapBuild build = BuildKeyMap(rows, context.layout.get(), numbers);
+    KeyMapSent result{BuildKeyMap(rows, context.layout.get(), numbers), {}};
     DeviceManager::Exchange exchange = context.manager.BeginExchange();
-    for (const OutputReport& report : KeyMapReports(build.table)) {
+    for (const OutputReport& report : KeyMapReports(result.build.table)) {
         context.Pause(kKeyMapPause);
-        context.manager.WriteReport(report);
+        result.send.Count(context.manager.WriteReport(report), context.manager);
     }
-    return build;
+    return result;
 }
 
 KeyMapSyncResult SyncKeyMap(const CommandContext& context, const KeySelection& selection) {
@@ -206,7 +208,9 @@ KeyMapSyncResult SyncKeyMap(const CommandContext& context, const KeySelection& s
     DeviceManager::Exchange exchange = context.manager.BeginExchange();
     result.upload = UploadMacros(context, selection);
     context.Pause(kKeyMapAfterMacrosPause);
-    result.skipped_keys = SendKeyMap(context, selection, result.upload.numbers).skipped_keys;
+    KeyMapSent key_map = SendKeyMap(context, selection, result.upload.numbers);
+    result.skipped_keys = std::move(key_map.build.skipped_keys);
+    result.key_map = std::move(key_map.send);
     return result;
 }
 

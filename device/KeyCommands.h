@@ -54,6 +54,7 @@ struct MacroUploadResult {
     MacroNumbers numbers;
     // A report failed after its retry: the macros after it were not sent.
     bool stopped = false;
+    SendResult send;
 };
 
 // Uploads the recorded macros (type 3) and then the shortcuts (type 7) of the
@@ -61,13 +62,20 @@ struct MacroUploadResult {
 // counted, also for a key the key map has no place for (the key map then
 // leaves that key out).
 MacroUploadResult UploadMacros(const CommandContext& context, const KeySelection& selection);
-// Sends the key map of the selection's layer; results are ignored.
-KeyMapBuild SendKeyMap(const CommandContext& context, const KeySelection& selection,
-                       const MacroNumbers& numbers);
+struct KeyMapSent {
+    KeyMapBuild build;
+    SendResult send;
+};
+
+// Sends the key map of the selection's layer: all four reports, also after
+// one failed.
+KeyMapSent SendKeyMap(const CommandContext& context, const KeySelection& selection,
+                      const MacroNumbers& numbers);
 
 struct KeyMapSyncResult {
     MacroUploadResult upload;
     std::vector<int> skipped_keys; // keys with a function but no place in the key map
+    SendResult key_map;            // the key map's reports
 };
 
 // The whole family A key sync: macro upload, 20 ms, key map, in one exchange.

@@ -100,33 +100,44 @@ DataReport LightSetLongReport(const LightRow& row, int preset) {
     return d;
 }
 
-LightSent SendLight(const CommandContext& context, const LightSelection& selection, int device_type,
-                    int connection_mode, bool send_mode) {
+LightSendResult SendLight(const CommandContext& context, const LightSelection& selection,
+                          int device_type, int connection_mode, bool send_mode) {
     const DeviceFamily family = FamilyOf(device_type);
+    LightSendResult result;
     LightRow row;
     if (family == DeviceFamily::kNone || !ReadRow(context, selection, row)) {
-        return LightSent::kNothing;
+        return result;
     }
+    DeviceManager& manager = context.manager;
+    // Held until the failure's reason is read, so no other thread's report
+    // comes between.
+    DeviceManager::Exchange exchange = manager.BeginExchange();
     if (family == DeviceFamily::kA) {
-        context.manager.WriteReport(send_mode ? LightModeReport(row) : LightParamsReport(row));
-        return send_mode ? LightSent::kMode : LightSent::kParams;
+        result.form = send_mode ? LightSent::kMode : LightSent::kParams;
+        result.send.Count(
+            manager.WriteReport(send_mode ? LightModeReport(row) : LightParamsReport(row)),
+            manager);
+    } else if (LongForms(connection_mode)) {
+        result.form = LightSent::kSetLong;
+        result.send.Count(manager.WriteData64(LightSetLongReport(row, selection.preset)), manager);
+    } else {
+        result.form = LightSent::kSet;
+        result.send.Count(manager.SendFeature(LightSetReport(row, selection.preset)), manager);
     }
-    if (LongForms(connection_mode)) {
-        context.manager.WriteData64(LightSetLongReport(row, selection.preset));
-        return LightSent::kSetLong;
-    }
-    context.manager.SendFeature(LightSetReport(row, selection.preset));
-    return LightSent::kSet;
+    return result;
 }
 
-bool SendLightPreset(const CommandContext& context, const LightSelection& selection,
-                     int device_type) {
+std::optional<SendResult> SendLightPreset(const CommandContext& context,
+                                          const LightSelection& selection, int device_type) {
     LightRow row;
     if (!TakesColourStreamAndPreset(device_type) || !ReadRow(context, selection, row)) {
-        return false;
+        return std::nullopt;
     }
-    context.manager.SendFeature(LightPresetReport(row, selection.preset));
-    return true;
+    SendResult result;
+    DeviceManager::Exchange exchange = context.manager.BeginExchange();
+    result.Count(context.manager.SendFeature(LightPresetReport(row, selection.preset)),
+                 context.manager);
+    return result;
 }
 
 std::uint8_t MusicLevelByte(int level, float gain) {

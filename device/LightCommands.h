@@ -7,6 +7,8 @@
 #include "device/CommandReports.h"
 #include "store/StoreRows.h"
 
+#include <optional>
+
 namespace kovrin {
 
 // The preset (custom slot) selection travels only for per-key modes.
@@ -33,13 +35,19 @@ enum class LightSent {
     kSetLong,
 };
 
+struct LightSendResult {
+    LightSent form = LightSent::kNothing;
+    SendResult send;
+};
+
 // TASK_SYNC_LIGHT: the row of (profile, mode) as the family's command. On
 // family A, send_mode chooses the mode command over the parameters.
-LightSent SendLight(const CommandContext& context, const LightSelection& selection, int device_type,
-                    int connection_mode, bool send_mode);
-// CMD_LIGHT_PRESET for device types below 200; false when nothing was sent.
-bool SendLightPreset(const CommandContext& context, const LightSelection& selection,
-                     int device_type);
+LightSendResult SendLight(const CommandContext& context, const LightSelection& selection,
+                          int device_type, int connection_mode, bool send_mode);
+// CMD_LIGHT_PRESET for device types below 200; nullopt when there was nothing
+// to send.
+std::optional<SendResult> SendLightPreset(const CommandContext& context,
+                                          const LightSelection& selection, int device_type);
 
 // The music page's choices.
 struct MusicLevelSettings {

@@ -25,20 +25,64 @@ std::array<std::uint8_t, DeviceManager::kOutputLength> Report(std::span<const st
     return report;
 }
 
-bool GoodReply(int returned, const std::uint8_t* reply, int needed) {
-    return returned >= needed && reply[0] == kFeatureReportId;
+constexpr const char* kNoKeyboard = "no keyboard connected";
+
+std::string HexByte(std::uint8_t value) {
+    constexpr char kDigits[] = "0123456789abcdef";
+    return {kDigits[value >> 4], kDigits[value & 0x0F]};
 }
 
 } // namespace
 
+void DeviceManager::NoteFailure(std::string reason) {
+    std::lock_guard lock(state_mutex_);
+    last_failure_ = std::move(reason);
+}
+
+void DeviceManager::NoteHandleFailure(HidDevice* handle, const char* fallback) {
+    const std::string text = handle ? handle->LastError() : std::string(kNoKeyboard);
+    NoteFailure(text.empty() ? fallback : text);
+}
+
+std::string DeviceManager::LastFailure() const {
+    std::lock_guard lock(state_mutex_);
+    return last_failure_;
+}
+
+bool DeviceManager::GoodReply(HidDevice* handle, int returned, const std::uint8_t* reply,
+                              int needed) {
+    if (returned < 0) {
+        NoteHandleFailure(handle, "feature report not read");
+        return false;
+    }
+    if (returned < needed) {
+        NoteFailure("short reply: " + std::to_string(returned) + " of " + std::to_string(needed) +
+                    " bytes");
+        return false;
+    }
+    if (reply[0] != kFeatureReportId) {
+        NoteFailure("reply with report id " + HexByte(reply[0]));
+        return false;
+    }
+    return true;
+}
+
 HidDevice* DeviceManager::CommandHandle() {
     std::lock_guard lock(state_mutex_);
-    return opened_ ? CurrentHandleLocked() : nullptr;
+    HidDevice* handle = opened_ ? CurrentHandleLocked() : nullptr;
+    if (!handle) {
+        last_failure_ = kNoKeyboard;
+    }
+    return handle;
 }
 
 bool DeviceManager::SetFeature(HidDevice* handle, std::span<const std::uint8_t> report) {
     const auto buffer = Report(report);
-    return handle->SendFeature(std::span(buffer).first(kFeatureLength)) > 0;
+    if (handle->SendFeature(std::span(buffer).first(kFeatureLength)) > 0) {
+        return true;
+    }
+    NoteHandleFailure(handle, "feature report not accepted");
+    return false;
 }
 
 bool DeviceManager::Write(HidDevice* handle, std::span<const std::uint8_t> report,
@@ -56,7 +100,11 @@ bool DeviceManager::Write(HidDevice* handle, std::span<const std::uint8_t> repor
         return true;
     }
     clock_->SleepFor(retry_pause);
-    return handle->Write(out) > 0;
+    if (handle->Write(out) > 0) {
+        return true;
+    }
+    NoteHandleFailure(handle, "write failed");
+    return false;
 }
 
 bool DeviceManager::SendFeature(std::span<const std::uint8_t> report) {
@@ -66,8 +114,7 @@ bool DeviceManager::SendFeature(std::span<const std::uint8_t> report) {
         return false;
     }
     clock_->SleepFor(kFeaturePause);
-    SetFeature(handle, report);
-    return false;
+    return SetFeature(handle, report);
 }
 
 bool DeviceManager::SendFeatureChecked(std::span<const std::uint8_t> report) {
@@ -102,7 +149,7 @@ bool DeviceManager::ReadSlotTable(std::span<std::uint8_t> buffer) {
         reply[2] = 0x01;
         clock_->SleepFor(kFeaturePause);
         const int got = handle->GetFeature(reply);
-        if (GoodReply(got, reply.data(), static_cast<int>(kFeatureLength))) {
+        if (GoodReply(handle, got, reply.data(), static_cast<int>(kFeatureLength))) {
             std::copy_n(reply.begin() + 1, 7, buffer.begin() + static_cast<long>(7 * k));
         } else {
             complete = false;
@@ -127,7 +174,7 @@ bool DeviceManager::ReadFirmwareVersion(int& version) {
     for (int attempt = 0; attempt < 2 && !good; ++attempt) {
         reply = {kFeatureReportId, kVersionQuery};
         clock_->SleepFor(kFeaturePause);
-        good = GoodReply(handle->GetFeature(reply), reply.data(), 3);
+        good = GoodReply(handle, handle->GetFeature(reply), reply.data(), 3);
     }
     if (!good) {
         return false;
@@ -148,6 +195,9 @@ bool DeviceManager::WriteReportAux(std::span<const std::uint8_t> report) {
     {
         std::lock_guard lock(state_mutex_);
         handle = opened_ ? second_handle_.get() : nullptr;
+        if (!handle) {
+            last_failure_ = kNoKeyboard;
+        }
     }
     return handle && Write(handle, report, kWriteRetryPause);
 }

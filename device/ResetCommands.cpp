@@ -37,27 +37,32 @@ DataReport LongResetConfirmation() {
     return d;
 }
 
-ResetSent SendReset(const CommandContext& context, int device_type, int connection_mode) {
-    DeviceManager::Exchange exchange = context.manager.BeginExchange();
+ResetResult SendReset(const CommandContext& context, int device_type, int connection_mode) {
+    DeviceManager& manager = context.manager;
+    DeviceManager::Exchange exchange = manager.BeginExchange();
+    ResetResult result;
     switch (FamilyOf(device_type)) {
     case DeviceFamily::kA:
-        context.manager.WriteReport(FactoryResetReport());
+        result.form = ResetSent::kFactoryReset;
+        result.send.Count(manager.WriteReport(FactoryResetReport()), manager);
         context.Pause(kResetPause);
-        return ResetSent::kFactoryReset;
+        break;
     case DeviceFamily::kB:
         if (LongForms(connection_mode)) {
-            context.manager.WriteData64(LongResetRequest());
+            result.form = ResetSent::kLongReset;
+            result.send.Count(manager.WriteData64(LongResetRequest()), manager);
             context.Pause(kLongResetPause);
-            context.manager.WriteData64(LongResetConfirmation());
-            return ResetSent::kLongReset;
+            result.send.Count(manager.WriteData64(LongResetConfirmation()), manager);
+            break;
         }
-        context.manager.SendFeature(ResetReport());
+        result.form = ResetSent::kReset;
+        result.send.Count(manager.SendFeature(ResetReport()), manager);
         context.Pause(kResetPause);
-        return ResetSent::kReset;
+        break;
     case DeviceFamily::kNone:
         break;
     }
-    return ResetSent::kNothing;
+    return result;
 }
 
 std::optional<int> QueryFirmwareVersion(DeviceManager& manager) {

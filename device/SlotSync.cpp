@@ -69,8 +69,10 @@ SlotTableRead ReadSlotTable(DeviceManager& manager) {
     buffer[1] = CMD_READ_SLOTS;
     buffer[2] = 0x01;
     SlotTableRead read;
+    DeviceManager::Exchange exchange = manager.BeginExchange();
     // The query goes out from the buffer; the replies overwrite it.
     const bool complete = manager.ReadSlotTable(buffer);
+    read.read.Count(complete, manager);
     if (!complete && buffer[0] == kFeatureReportId && buffer[1] == CMD_READ_SLOTS &&
         buffer[2] == 0x01) {
         // The first reply did not arrive: those bytes are still the query.
@@ -214,14 +216,17 @@ SlotPlan PlanSingleKeySync(const SlotTable& table, int key_code,
     return plan;
 }
 
-void SendKeySlot(const CommandContext& context, const SlotWrite& write) {
+SendResult SendKeySlot(const CommandContext& context, const SlotWrite& write) {
+    SendResult result;
     if (const std::optional<FeatureReport> report =
             KeySlotReport(write.slot, write.key_code, write.type, write.value)) {
-        context.manager.SendFeature(*report);
+        DeviceManager::Exchange exchange = context.manager.BeginExchange();
+        result.Count(context.manager.SendFeature(*report), context.manager);
     }
+    return result;
 }
 
-void SendMacroSlot(const CommandContext& context, const SlotWrite& write) {
+SendResult SendMacroSlot(const CommandContext& context, const SlotWrite& write) {
     std::optional<MacroRow> macro;
     std::vector<MacroRecordRow> records;
     if (write.type == kTypeMacro) {
@@ -233,10 +238,12 @@ void SendMacroSlot(const CommandContext& context, const SlotWrite& write) {
     }
     const MacroBlock block =
         MacroSlotBlock(write.slot, write.key_code, write.type, write.value, macro, records);
+    SendResult result;
     DeviceManager::Exchange exchange = context.manager.BeginExchange();
     for (const FeatureReport& report : MacroSlotReports(block)) {
-        context.manager.SendFeature(report);
+        result.Count(context.manager.SendFeature(report), context.manager);
     }
+    return result;
 }
 
 SlotSyncResult SyncKeySlots(const CommandContext& context, const KeySelection& selection,
@@ -246,6 +253,7 @@ SlotSyncResult SyncKeySlots(const CommandContext& context, const KeySelection& s
     DeviceManager::Exchange exchange = context.manager.BeginExchange();
     const SlotTableRead read = ReadSlotTable(context.manager);
     result.slot_table_read = read.complete;
+    result.slot_table = read.read;
 
     SlotPlan plan;
     if (single_key) {
@@ -272,11 +280,12 @@ SlotSyncResult SyncKeySlots(const CommandContext& context, const KeySelection& s
         if (!single_key) {
             context.Pause(kSlotPause);
         }
-        if (write.kind == SlotKind::kMacro) {
-            SendMacroSlot(context, write);
-        } else {
-            SendKeySlot(context, write);
+        const SendResult sent = write.kind == SlotKind::kMacro ? SendMacroSlot(context, write)
+                                                               : SendKeySlot(context, write);
+        if (!sent.Ok()) {
+            result.failed_writes.push_back(write);
         }
+        result.send.Add(sent);
     }
     result.writes = std::move(plan.writes);
     result.not_sent = std::move(plan.not_sent);
@@ -291,6 +300,7 @@ PruneResult PruneAssignments(const CommandContext& context, const KeySelection& 
     }
     const SlotTableRead read = ReadSlotTable(context.manager);
     result.slot_table_read = read.complete;
+    result.slot_table = read.read;
     if (!read.complete) {
         return result;
     }

@@ -35,6 +35,7 @@ struct SlotTable {
 struct SlotTableRead {
     SlotTable table;
     bool complete = false; // the query and all four replies arrived
+    SendResult read;       // the read as one exchange: accepted or failed, and why
 };
 
 // CMD_READ_SLOTS. The bytes of replies that did not arrive stay 0.
@@ -86,15 +87,19 @@ SlotPlan PlanFullSync(const SlotTable& table, std::span<const KeyAssignment> row
 SlotPlan PlanSingleKeySync(const SlotTable& table, int key_code,
                            const std::optional<KeyAssignment>& row);
 
-// Senders of one slot command; each reads what it needs from the store.
-void SendKeySlot(const CommandContext& context, const SlotWrite& write);
-void SendMacroSlot(const CommandContext& context, const SlotWrite& write);
+// Senders of one slot command; each reads what it needs from the store. The
+// macro slot's 28 reports all go out, also after one failed.
+SendResult SendKeySlot(const CommandContext& context, const SlotWrite& write);
+SendResult SendMacroSlot(const CommandContext& context, const SlotWrite& write);
 
 struct SlotSyncResult {
     bool slot_table_read = false;
+    SendResult slot_table; // the read, with the reason it failed
     bool single_key = false;
     std::vector<SlotWrite> writes; // as sent, in order
     std::vector<int> not_sent;
+    SendResult send;                      // the slot commands' reports
+    std::vector<SlotWrite> failed_writes; // writes with a refused report
 };
 
 // TASK_SYNC_KEYS on family B, in one exchange. With single_key, only that
@@ -104,6 +109,7 @@ SlotSyncResult SyncKeySlots(const CommandContext& context, const KeySelection& s
 
 struct PruneResult {
     bool slot_table_read = false;
+    SendResult slot_table; // the read, with the reason it failed
     std::vector<int> deleted_keys;
 };
 

@@ -43,6 +43,10 @@ public:
         std::lock_guard lock(mutex_);
         key_reports.push_back(report);
     }
+    void TaskEnded(const TaskResult& result) override {
+        std::lock_guard lock(mutex_);
+        ended.push_back(result);
+    }
     void FirmwareVersionRead(std::optional<int> version) override {
         Log("firmware " + (version ? std::to_string(*version) : std::string("none")));
     }
@@ -72,6 +76,7 @@ public:
     CommandSelection selection;
     std::optional<std::vector<KeyColour>> live_colours;
     std::vector<KeySyncReport> key_reports;
+    std::vector<TaskResult> ended; // every task's end, in order
 
 private:
     void Log(std::string event) {

@@ -86,13 +86,13 @@ TEST(LightCommandsTest, FamilyASendsModeOrParamsFromTheStoredRow) {
     CommandRig rig(110);
     const LightSelection selection{1, 3, 0};
     // No row: nothing.
-    EXPECT_EQ(SendLight(rig.Context(), selection, 110, 0, true), LightSent::kNothing);
+    EXPECT_EQ(SendLight(rig.Context(), selection, 110, 0, true).form, LightSent::kNothing);
     EXPECT_TRUE(rig.Reports().empty());
 
     rig.AddLight(3, 4, 2, 1, 0, 0, 0x0000FF, 0x3F);
-    EXPECT_EQ(SendLight(rig.Context(), selection, 110, 0, true), LightSent::kMode);
+    EXPECT_EQ(SendLight(rig.Context(), selection, 110, 0, true).form, LightSent::kMode);
     EXPECT_EQ(rig.keyboard->LightA().mode, 3);
-    EXPECT_EQ(SendLight(rig.Context(), selection, 110, 0, false), LightSent::kParams);
+    EXPECT_EQ(SendLight(rig.Context(), selection, 110, 0, false).form, LightSent::kParams);
     const FamilyALight light = rig.keyboard->LightA();
     EXPECT_TRUE(light.has_params);
     EXPECT_EQ(light.direction, 1);
@@ -100,7 +100,7 @@ TEST(LightCommandsTest, FamilyASendsModeOrParamsFromTheStoredRow) {
     EXPECT_EQ(light.colour, 0x0000FFu);
     EXPECT_EQ(light.brightness, 4);
     // Another profile's row of the mode is not this selection's.
-    EXPECT_EQ(SendLight(rig.Context(), {2, 3, 0}, 110, 0, false), LightSent::kNothing);
+    EXPECT_EQ(SendLight(rig.Context(), {2, 3, 0}, 110, 0, false).form, LightSent::kNothing);
     // The preset goes only to device types below 200.
     EXPECT_TRUE(SendLightPreset(rig.Context(), selection, 110));
     ASSERT_TRUE(rig.keyboard->PresetA());
@@ -118,7 +118,7 @@ TEST(LightCommandsTest, FamilyBTakesTheFormOfItsConnection) {
         CommandRig rig(202, mode);
         rig.AddLight(4, 3, 2, 2, 0, 1, 0x00A0B0C0, 0);
         const Clock::Duration start = rig.Mark();
-        const LightSent sent = SendLight(rig.Context(), {1, 4, 2}, 202, mode, true);
+        const LightSent sent = SendLight(rig.Context(), {1, 4, 2}, 202, mode, true).form;
         EXPECT_EQ(sent, mode == 0 ? LightSent::kSet : LightSent::kSetLong);
         const auto light = rig.keyboard->LightB();
         ASSERT_TRUE(light);
@@ -132,7 +132,7 @@ TEST(LightCommandsTest, FamilyBTakesTheFormOfItsConnection) {
     }
     CommandRig none(300);
     none.AddLight(1, 1, 1, 1, 1, 1, 1, 1);
-    EXPECT_EQ(SendLight(none.Context(), {1, 1, 0}, 300, 0, false), LightSent::kNothing);
+    EXPECT_EQ(SendLight(none.Context(), {1, 1, 0}, 300, 0, false).form, LightSent::kNothing);
     EXPECT_TRUE(none.Reports().empty());
 }
 
@@ -187,7 +187,7 @@ TEST(ResetCommandsTest, EachFamilyAndConnectionWithItsPauses) {
         SCOPED_TRACE(std::to_string(c.device_type) + ":" + std::to_string(c.mode));
         CommandRig rig(c.device_type, c.mode);
         const Clock::Duration start = rig.Mark();
-        EXPECT_EQ(SendReset(rig.Context(), c.device_type, c.mode), c.sent);
+        EXPECT_EQ(SendReset(rig.Context(), c.device_type, c.mode).form, c.sent);
         EXPECT_EQ(rig.Sent(), c.reports);
         EXPECT_EQ(rig.Gaps(start), c.gaps);
         const std::chrono::duration<double, std::milli> total = rig.clock.Now() - start;
@@ -197,7 +197,7 @@ TEST(ResetCommandsTest, EachFamilyAndConnectionWithItsPauses) {
         rig.ExpectNoViolations();
     }
     CommandRig none(300);
-    EXPECT_EQ(SendReset(none.Context(), 300, 0), ResetSent::kNothing);
+    EXPECT_EQ(SendReset(none.Context(), 300, 0).form, ResetSent::kNothing);
     EXPECT_TRUE(none.Reports().empty());
 }
 

@@ -62,10 +62,10 @@ TEST_F(ReportTransportTest, WithoutAHandleNothingIsSent) {
     EXPECT_TRUE(rig_.clock.Sleeps().empty());
 }
 
-TEST_F(ReportTransportTest, SendFeatureSendsEightBytesAfterItsPauseAndStillReturnsFalse) {
+TEST_F(ReportTransportTest, SendFeatureSendsEightBytesAfterItsPauseAndTellsTheResult) {
     const Bytes report = Report({7, 0xF7, 1, 2, 3, 4, 5, 6, 0xEE, 0xEE}, 10);
     const Bytes before = report;
-    EXPECT_FALSE(manager_.SendFeature(report));
+    EXPECT_TRUE(manager_.SendFeature(report));
     EXPECT_EQ(report, before);
     const auto reports = keyboard_->Reports();
     ASSERT_EQ(reports.size(), 1u);
@@ -74,6 +74,13 @@ TEST_F(ReportTransportTest, SendFeatureSendsEightBytesAfterItsPauseAndStillRetur
     EXPECT_EQ(reports[0].at, milliseconds(16));
     EXPECT_EQ(Sleeps(), (std::vector<milliseconds>{milliseconds(16)}));
     EXPECT_TRUE(keyboard_->LightB());
+
+    SimulatedFaults faults;
+    faults.fail_set_feature = {1, -1};
+    Faults(faults);
+    EXPECT_FALSE(manager_.SendFeature(report));
+    EXPECT_EQ(manager_.LastFailure(), "feature report not accepted");
+    EXPECT_EQ(keyboard_->Reports().size(), 2u);
 }
 
 TEST_F(ReportTransportTest, SendFeatureCheckedHasNoPauseAndTellsTheResult) {
