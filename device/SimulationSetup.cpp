@@ -47,6 +47,35 @@ std::optional<SimulateRequest> ParseSimulateRequest(std::string_view text, std::
     return request;
 }
 
+bool AddSimulatedFault(std::string_view text, SimulatedFaults& faults, std::string* error) {
+    std::string_view kind = text;
+    std::optional<int> count;
+    if (const auto colon = text.find(':'); colon != std::string_view::npos) {
+        kind = text.substr(0, colon);
+        const std::string_view digits = text.substr(colon + 1);
+        if (!AllDigits(digits) || digits.size() > 6) {
+            return SetError(error, "bad count in the simulated fault \"" + std::string(text) +
+                                       "\": a number from 0 to 999999 is expected");
+        }
+        count = ParseDecimal(digits);
+    }
+    const FaultCount calls{count.value_or(FaultCount::kAlways), -1};
+    if (kind == "write") {
+        faults.fail_write = calls;
+        faults.fail_set_feature = calls;
+    } else if (kind == "get") {
+        faults.fail_get_feature = calls;
+    } else if (kind == "short-reply") {
+        faults.short_reply = calls;
+    } else if (kind == "unplug") {
+        faults.unplug_after_reports = count.value_or(0);
+    } else {
+        return SetError(error, "unknown simulated fault \"" + std::string(kind) +
+                                   "\" (write, get, short-reply or unplug)");
+    }
+    return true;
+}
+
 std::string SimulateTextFromEnvironment() {
     const char* value = std::getenv(kSimulateVariable);
     return value ? value : "";
@@ -92,6 +121,9 @@ bool ConfigureDevices(DeviceManager& manager, const DeviceOptions& options,
                       const Catalogue& catalogue, Clock& clock, DeviceSetup* setup,
                       std::string* error) {
     DeviceSetup result;
+    if (options.simulate.empty() && options.has_faults) {
+        return SetError(error, "a simulated fault needs a simulated keyboard (--simulate)");
+    }
     if (options.simulate.empty()) {
         if (!options.hardware) {
             return SetError(error, "no backend for the machine's HID interfaces");
@@ -109,6 +141,7 @@ bool ConfigureDevices(DeviceManager& manager, const DeviceOptions& options,
         const std::string model = board->model_name;
         const int device_type = board->device_type;
         const int mode = board->connection_mode;
+        board->faults = options.faults;
         result.keyboard = std::make_shared<SimulatedKeyboard>(std::move(*board), clock);
         if (!options.simulated_memory_folder.empty()) {
             const auto path = KeyboardMemoryPath(options.simulated_memory_folder, model, mode);

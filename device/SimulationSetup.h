@@ -42,6 +42,20 @@ std::optional<SimulatedKeyboardDescription> SimulatedKeyboardFor(const SimulateR
                                                                  const std::string& layouts_folder,
                                                                  std::string* error = nullptr);
 
+// The kinds of --simulate-fault KIND[:N], for the help texts.
+inline constexpr const char* kSimulatedFaultHelp =
+    "write[:N]        the keyboard refuses the reports sent to it: the next N\n"
+    "                 output reports and the next N feature reports, or all\n"
+    "get[:N]          feature report reads fail (the next N, or all)\n"
+    "short-reply[:N]  feature report reads return only 2 bytes\n"
+    "unplug[:N]       the keyboard disappears once it has received N reports\n"
+    "                 (default 0)\n";
+
+// Adds the fault of "KIND[:N]" to faults; false, with the reason in *error,
+// for an unknown kind or a bad count.
+bool AddSimulatedFault(std::string_view text, SimulatedFaults& faults,
+                       std::string* error = nullptr);
+
 struct DeviceOptions {
     std::string simulate;       // MODEL[:MODE]; empty: the real interfaces
     std::string trace;          // file to append the reports to; empty: none
@@ -54,6 +68,10 @@ struct DeviceOptions {
     std::string simulated_memory_folder;
     // Told what goes wrong with that file (damaged, cannot be written).
     std::function<void(const std::string&)> report;
+    // Faults of the simulated keyboard (--simulate-fault); refused without
+    // simulate.
+    SimulatedFaults faults;
+    bool has_faults = false;
 };
 
 struct DeviceSetup {
@@ -65,8 +83,8 @@ struct DeviceSetup {
 
 // Builds the backend the options ask for (the hardware one when simulate is
 // empty) and gives it to the manager. False, with the reason, for an unknown
-// model, a missing hardware backend or a trace file that cannot be opened;
-// the manager is then left as it was.
+// model, a missing hardware backend, faults without a simulated keyboard or a
+// trace file that cannot be opened; the manager is then left as it was.
 bool ConfigureDevices(DeviceManager& manager, const DeviceOptions& options,
                       const Catalogue& catalogue, Clock& clock, DeviceSetup* setup,
                       std::string* error);

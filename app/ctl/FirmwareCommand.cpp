@@ -24,7 +24,7 @@ int RunFirmware(CtlContext& context) {
     DeviceManager& manager = DeviceManager::Instance();
     int version = 0;
     if (!manager.ReadFirmwareVersion(version)) {
-        const std::string reason = manager.LastErrorText();
+        const std::string reason = manager.LastFailure();
         context.err << "kovrinctl: cannot read the firmware version"
                     << (reason.empty() ? std::string() : ": " + reason) << '\n';
         return 1;

@@ -45,6 +45,11 @@ const char* TaskName(int code) {
     }
 }
 
+// A step that reads from the keyboard rather than sending to it.
+bool IsRead(TaskStep step) {
+    return step == TaskStep::kSlotTable || step == TaskStep::kPrune || step == TaskStep::kFirmware;
+}
+
 std::optional<int> Number(const std::string& text) {
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -110,15 +115,14 @@ public:
         : out_(out), selection_(std::move(selection)) {}
 
     void SetWorker(Worker* worker) { worker_ = worker; }
-    // Queues the task once per run, with a token that reports its end.
+    // Queues the task once per run.
     void QueueOnce(int code) {
-        if (!worker_ || !queued_.insert(code).second) {
-            return;
+        if (worker_ && queued_.insert(code).second) {
+            worker_->Queue(code);
         }
-        auto token = WaitToken::Create();
-        token->Attach([this, code] { out_ << "sync " << TaskName(code) << ": done\n"; });
-        worker_->Queue(code, std::move(token));
     }
+    // A task did not run or a step of one failed.
+    bool AnyFailed() const { return any_failed_; }
 
     CommandSelection Selection() override { return selection_; }
     void SetWindowEnabled(bool) override {}
@@ -130,9 +134,6 @@ public:
     void ReloadLightingPage(LightingReload) override { QueueOnce(TASK_SYNC_LIGHT); }
     void ReloadMusicLayers() override {}
     void KeysSynced(const KeySyncReport& report) override {
-        if (report.family == DeviceFamily::kB && !report.slot_table_read) {
-            out_ << "sync keys: the keyboard's slot table could not be read\n";
-        }
         if (report.macro_upload_stopped) {
             out_ << "sync keys: a macro report failed; the macros after it were not sent\n";
         }
@@ -145,11 +146,31 @@ public:
         }
     }
 
+    // Each failed step on a line of its own, then how the task ended.
+    void TaskEnded(const TaskResult& result) override {
+        const std::string task = std::string("sync ") + TaskName(result.code) + ": ";
+        if (!result.ran) {
+            out_ << task << "not run: no keyboard, or no layout of its family\n";
+        }
+        for (const FailedStep& failed : result.failures) {
+            const SendResult& send = failed.send;
+            out_ << task << TaskStepText(failed.step) << " failed: " << send.error;
+            if (!IsRead(failed.step)) {
+                out_ << " (" << send.failed << " of " << send.sent + send.failed
+                     << " reports refused)";
+            }
+            out_ << '\n';
+        }
+        out_ << task << (result.Ok() ? "done" : "failed") << '\n';
+        any_failed_ = any_failed_ || !result.Ok();
+    }
+
 private:
     std::ostream& out_;
     CommandSelection selection_;
     Worker* worker_ = nullptr;
     std::set<int> queued_;
+    bool any_failed_ = false;
 };
 
 } // namespace
@@ -253,7 +274,7 @@ int RunSync(CtlContext& context) {
     while (!worker.Tasks().Empty()) {
         worker.RunCycle();
     }
-    return 0;
+    return host.AnyFailed() ? 1 : 0;
 }
 
 } // namespace kovrin::ctl

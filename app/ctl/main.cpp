@@ -42,6 +42,19 @@ const CtlCommand kCommands[] = {
     {"quit-request", "[LPARAM]", "ask the running program to quit", kovrin::ctl::RunQuitRequest},
 };
 
+// Every line of text with `width` spaces before it.
+std::string Indented(const std::string& text, std::size_t width) {
+    std::string out;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        const std::size_t stop = end == std::string::npos ? text.size() : end + 1;
+        out += std::string(width, ' ') + text.substr(start, stop - start);
+        start = stop;
+    }
+    return out;
+}
+
 void PrintHelp(std::ostream& out) {
     out << "usage: kovrinctl [--program-dir DIR] COMMAND [ARGS]\n\n"
            "Global options:\n"
@@ -57,7 +70,11 @@ void PrintHelp(std::ostream& out) {
            "                     the same with the keyboard the program's --simulate uses: it\n"
            "                     starts with and keeps the memory in the program's file below\n"
            "                     $XDG_STATE_HOME/kovrin/simulated/ (default ~/.local/state)\n"
-           "  --trace FILE       append every report exchanged with a keyboard to FILE\n\n"
+           "  --simulate-fault KIND[:N]\n"
+           "                     make the simulated keyboard fail; may be given more than\n"
+           "                     once. KIND is one of:\n"
+        << Indented(kovrin::kSimulatedFaultHelp, 23)
+        << "  --trace FILE       append every report exchanged with a keyboard to FILE\n\n"
            "Commands:\n";
     for (const auto& c : kCommands) {
         std::string synopsis = std::string(c.name) + " " + c.usage;
@@ -100,6 +117,16 @@ int main(int argc, char** argv) {
             i += 2;
             continue;
         }
+        if (args[i] == "--simulate-fault" && i + 1 < args.size()) {
+            std::string error;
+            if (!kovrin::AddSimulatedFault(args[i + 1], devices.faults, &error)) {
+                std::cerr << "kovrinctl: " << error << '\n';
+                return 2;
+            }
+            devices.has_faults = true;
+            i += 2;
+            continue;
+        }
         std::cerr << "kovrinctl: unknown option " << args[i] << " (see --help)\n";
         return 2;
     }
@@ -115,11 +142,16 @@ int main(int argc, char** argv) {
     }
     devices.report = [](const std::string& text) { std::cerr << "kovrinctl: " << text << '\n'; };
     devices.hardware = kovrin::platform::CreateHidapiBackend();
-    if (!devices.simulate.empty() || !devices.trace.empty()) {
+    if (!devices.simulate.empty() || !devices.trace.empty() || devices.has_faults) {
         std::string error;
+        // A simulated keyboard's pauses take no time: it and the commands
+        // share a clock that moves forward by each pause instead of waiting.
+        static kovrin::VirtualClock simulated_time;
+        kovrin::Clock& clock = devices.simulate.empty()
+                                   ? static_cast<kovrin::Clock&>(kovrin::RealClock::Instance())
+                                   : simulated_time;
         if (!kovrin::ConfigureDevices(kovrin::DeviceManager::Instance(), devices,
-                                      kovrin::CatalogueOfRun(), kovrin::RealClock::Instance(),
-                                      nullptr, &error)) {
+                                      kovrin::CatalogueOfRun(), clock, nullptr, &error)) {
             std::cerr << "kovrinctl: " << error << '\n';
             return 2;
         }

@@ -2,7 +2,7 @@
 // until it ends.
 //
 //   kovrin [--program-dir DIR] [--simulate MODEL[:MODE] | --simulate-fresh MODEL[:MODE]]
-//          [--trace FILE]
+//          [--simulate-fault KIND[:N]]... [--trace FILE]
 //
 // With --simulate (or KOVRIN_SIMULATE) the program talks to a simulated
 // keyboard of that catalogue model instead of the machine's HID interfaces;
@@ -41,6 +41,19 @@ namespace {
 constexpr int kSignalUnplug = SIGUSR1;
 constexpr int kSignalPlug = SIGUSR2;
 
+// Every line of text with `width` spaces before it.
+std::string Indented(const std::string& text, std::size_t width) {
+    std::string out;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        const std::size_t stop = end == std::string::npos ? text.size() : end + 1;
+        out += std::string(width, ' ') + text.substr(start, stop - start);
+        start = stop;
+    }
+    return out;
+}
+
 void PrintUsage(std::FILE* out) {
     std::fprintf(out,
                  "usage: kovrin [--program-dir DIR] [--simulate MODEL[:MODE]] [--trace FILE]\n"
@@ -57,6 +70,11 @@ void PrintUsage(std::FILE* out) {
                  "  --simulate-fresh MODEL[:MODE]\n"
                  "                     the same, starting from an empty keyboard that keeps\n"
                  "                     nothing\n"
+                 "  --simulate-fault KIND[:N]\n"
+                 "                     make the simulated keyboard fail; may be given more\n"
+                 "                     than once. KIND is one of:\n");
+    std::fputs(Indented(kovrin::kSimulatedFaultHelp, 23).c_str(), out);
+    std::fprintf(out,
                  "  --trace FILE       append every report exchanged with a keyboard to FILE\n"
                  "\n"
                  "SIGTERM, SIGINT and SIGHUP end the program as `kovrinctl quit-request` does.\n");
@@ -83,6 +101,13 @@ int main(int argc, char** argv) {
             fresh = a == "--simulate-fresh";
         } else if (a == "--trace" && has_value) {
             devices.trace = args[++i];
+        } else if (a == "--simulate-fault" && has_value) {
+            std::string error;
+            if (!kovrin::AddSimulatedFault(args[++i], devices.faults, &error)) {
+                std::fprintf(stderr, "kovrin: %s\n", error.c_str());
+                return 2;
+            }
+            devices.has_faults = true;
         } else {
             std::fprintf(stderr, "kovrin: unknown or incomplete option %s\n", a.c_str());
             PrintUsage(stderr);
@@ -119,7 +144,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kovrin: %s\n", text.c_str());
     };
     devices.hardware = kovrin::platform::CreateHidapiBackend();
-    if (!devices.simulate.empty() || !devices.trace.empty()) {
+    if (!devices.simulate.empty() || !devices.trace.empty() || devices.has_faults) {
         std::string error;
         if (!kovrin::ConfigureDevices(kovrin::DeviceManager::Instance(), devices,
                                       kovrin::CatalogueOfRun(), kovrin::RealClock::Instance(),

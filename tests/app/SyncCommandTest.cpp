@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -265,6 +267,162 @@ TEST_F(SyncCommandTest, AllOnFamilyASendsKeyMapAndLight) {
         EXPECT_EQ(trace[static_cast<std::size_t>(k)].substr(0, 15), "cmd write 00 8d");
     }
     EXPECT_EQ(trace[4].substr(0, 15), "cmd write 00 89");
+}
+
+// Each report of the trace in short: kind and command byte (none for a get),
+// and "!" when the keyboard failed the call.
+std::string Attempted(const std::vector<std::string>& trace) {
+    std::string out;
+    for (const std::string& line : trace) {
+        std::istringstream in(line);
+        std::string handle;
+        std::string kind;
+        std::string id;
+        std::string command;
+        in >> handle >> kind >> id >> command;
+        out += out.empty() ? "" : " ";
+        out += kind == "get" ? kind : kind + " " + command;
+        out += line.ends_with("failed") ? "!" : "";
+    }
+    return out;
+}
+
+// A keyboard that fails in each way, for each task: every failed step is
+// printed with its reason, the task ends "failed" and kovrinctl exits 1; the
+// trace shows every report that was attempted.
+TEST_F(SyncCommandTest, FaultsAreReportedStepByStep) {
+    const std::string slots = "sync keys: reading the keyboard's slot table failed: ";
+    const std::string prune = "sync all: reading the slot table to prune the stored keys failed: ";
+    const std::string refused = "feature report not accepted";
+    const std::string gone = "device not connected";
+    const std::string key_slots = "sync keys: sending the key slots failed: ";
+    const std::string light = "sync light: sending the light setting failed: ";
+    const std::string one_of_one = " (1 of 1 reports refused)";
+    struct Case {
+        const char* fault;
+        const char* task;
+        std::vector<std::string> lines; // after the heading
+        const char* attempted;
+    };
+    const std::string header =
+        "Kovrin Bolt 104, device type 201, connection mode 0, profile 1, layer 0";
+    const std::string not_read = "feature report not read";
+    const std::string short_reply = "short reply: 2 of 8 bytes";
+    const std::string colours = "sync colors: sending the key colours failed: ";
+    const std::string reset = "sync restore: resetting the keyboard failed: ";
+    const std::string colour_writes =
+        "write 8b write 8b write 8b write 8b write 8b write 8b write 8b write 8b";
+    const Case cases[] = {
+        // Every report refused.
+        {"write", "light", {light + refused + one_of_one, "sync light: failed"}, "set f7!"},
+        {"write",
+         "keys",
+         {slots + refused, key_slots + refused + one_of_one, "sync keys: failed"},
+         "set fb! set fa!"},
+        {"write",
+         "colors",
+         {colours + "write failed" + one_of_one, "sync colors: failed"},
+         "write 8b! write 8b!"},
+        {"write",
+         "restore",
+         {reset + refused + one_of_one, "sync restore: failed", slots + refused,
+          key_slots + refused + one_of_one, "sync keys: failed", light + refused + one_of_one,
+          "sync light: failed"},
+         "set f0! set fb! set fa! set f7!"},
+        {"write",
+         "all",
+         {prune + refused, "sync all: failed", slots + refused, key_slots + refused + one_of_one,
+          "sync keys: failed", light + refused + one_of_one, "sync light: failed"},
+         "set fb! set fb! set fa! set f7!"},
+        // Every read fails: what is only sent still goes through.
+        {"get", "light", {"sync light: done"}, "set f7"},
+        {"get",
+         "keys",
+         {slots + not_read, "sync keys: failed"},
+         "set fb get! get! get! get! set fa"},
+        {"get", "colors", {"sync colors: done"}, colour_writes.c_str()},
+        {"get",
+         "restore",
+         {"sync restore: done", slots + not_read, "sync keys: failed", "sync light: done"},
+         "set f0 set fb get! get! get! get! set fa set f7"},
+        {"get",
+         "all",
+         {prune + not_read, "sync all: failed", slots + not_read, "sync keys: failed",
+          "sync light: done"},
+         "set fb get! get! get! get! set fb get! get! get! get! set fa set f7"},
+        // Replies cut short.
+        {"short-reply", "light", {"sync light: done"}, "set f7"},
+        {"short-reply",
+         "keys",
+         {slots + short_reply, "sync keys: failed"},
+         "set fb get get get get set fa"},
+        {"short-reply", "colors", {"sync colors: done"}, colour_writes.c_str()},
+        {"short-reply",
+         "restore",
+         {"sync restore: done", slots + short_reply, "sync keys: failed", "sync light: done"},
+         "set f0 set fb get get get get set fa set f7"},
+        {"short-reply",
+         "all",
+         {prune + short_reply, "sync all: failed", slots + short_reply, "sync keys: failed",
+          "sync light: done"},
+         "set fb get get get get set fb get get get get set fa set f7"},
+        // Unplugged after the first report, in the middle of the task.
+        {"unplug:1", "light", {"sync light: done"}, "set f7"},
+        {"unplug:1",
+         "keys",
+         {slots + gone, key_slots + gone + one_of_one, "sync keys: failed"},
+         "set fb get! get! get! get! set fa!"},
+        {"unplug:1",
+         "colors",
+         {colours + gone + " (1 of 2 reports refused)", "sync colors: failed"},
+         "write 8b write 8b! write 8b!"},
+        {"unplug:1",
+         "restore",
+         {"sync restore: done", slots + gone, key_slots + gone + one_of_one, "sync keys: failed",
+          light + gone + one_of_one, "sync light: failed"},
+         "set f0 set fb! set fa! set f7!"},
+        {"unplug:1",
+         "all",
+         {prune + gone, "sync all: failed", slots + gone, key_slots + gone + one_of_one,
+          "sync keys: failed", light + gone + one_of_one, "sync light: failed"},
+         "set fb get! get! get! get! set fb! set fa! set f7!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fault) + " " + c.task);
+        const std::string data = DatabaseFolderOf("Kovrin Bolt 104");
+        {
+            KeyboardDatabase database;
+            ASSERT_TRUE(database.Open(data, "Kovrin Bolt 104"));
+            database.DeleteProfileKeys(1);
+            std::vector<ProfileRow> profiles;
+            if (database.LoadProfiles(profiles) == 0) {
+                ProfileRow profile;
+                profile.name = "Mine";
+                ASSERT_EQ(database.AddProfile(profile), 1);
+                database.SetActiveProfile(1);
+            }
+            KeyAssignment a;
+            a.profile = 1;
+            a.key_code = 0x04;
+            a.macro_type = 2;
+            a.macro_value = 0xE9;
+            ASSERT_GT(database.SaveKeyAssignment(a), 0);
+        }
+        std::remove((dir / "trace.txt").c_str());
+        const CtlRun run =
+            Kovrinctl(std::string("--simulate 'Kovrin Bolt 104' --simulate-fault ") + c.fault +
+                      " --trace '" + dir / "trace.txt" + "' sync " + c.task);
+        std::string expected = header + "\n";
+        for (const std::string& line : c.lines) {
+            expected += line + "\n";
+        }
+        EXPECT_EQ(run.out, expected);
+        const bool failed =
+            std::any_of(c.lines.begin(), c.lines.end(),
+                        [](const std::string& line) { return line.ends_with(": failed"); });
+        EXPECT_EQ(run.status, failed ? 1 : 0);
+        EXPECT_EQ(Attempted(Trace()), c.attempted);
+    }
 }
 
 TEST_F(SyncCommandTest, ClearErrors) {

@@ -525,6 +525,27 @@ TEST_F(ProgramXTest, SimulatedKeyboardKeepsItsMemoryBetweenRuns) {
     }
 }
 
+// The program takes the simulated keyboard's faults from its command line: a
+// keyboard that refuses every report fails the first start's firmware check
+// and the full sync's slot-table query, as the trace shows, and the program
+// carries on until it is asked to quit.
+TEST_F(ProgramXTest, SimulatedFaultsReachTheKeyboard) {
+    ProgramFolder folder(UniqueName("Kovrin Faults"));
+    ASSERT_TRUE(folder.Ok());
+    TempDir logs;
+    const std::string trace = logs / "trace.txt";
+    auto program = Start(folder, {"--simulate-fresh", "Kovrin Bolt 104", "--simulate-fault",
+                                  "write", "--trace", trace});
+    ASSERT_NE(MainWindow(folder.Name()), 0u);
+    EXPECT_TRUE(WaitFor(10000, [&] {
+        const std::string t = ReadBytes(trace);
+        return t.find("cmd set 07 fd 00 00 00 00 00 00 failed") != std::string::npos &&
+               t.find("cmd set 07 fb 01 00 00 00 00 00 failed") != std::string::npos;
+    })) << ReadBytes(trace);
+    EXPECT_EQ(Quit(folder, 610), 0);
+    ASSERT_EQ(program->Wait(10000), std::optional<int>(0));
+}
+
 TEST_F(ProgramXTest, SecondStartRaisesTheFirstWindowAndEnds) {
     ProgramFolder folder(UniqueName("Kovrin Twice"));
     ASSERT_TRUE(folder.Ok());

@@ -47,6 +47,51 @@ TEST(SimulateRequestTest, ParsesModelAndMode) {
     }
 }
 
+TEST(SimulatedFaultTest, ParsesKindAndCount) {
+    constexpr int kAll = FaultCount::kAlways;
+    struct Case {
+        const char* text;
+        bool ok;
+        int write, set, get, short_reply, unplug; // times (kAll: every call), unplug count
+    };
+    const Case cases[] = {
+        {"write", true, kAll, kAll, 0, 0, -1},
+        {"write:3", true, 3, 3, 0, 0, -1},
+        {"get", true, 0, 0, kAll, 0, -1},
+        {"get:0", true, 0, 0, 0, 0, -1},
+        {"short-reply:2", true, 0, 0, 0, 2, -1},
+        {"unplug", true, 0, 0, 0, 0, 0},
+        {"unplug:40", true, 0, 0, 0, 0, 40},
+        {"", false},
+        {"writes", false},
+        {"write:", false},
+        {"write:-1", false},
+        {"write:x", false},
+        {"unplug:1234567", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        SimulatedFaults faults;
+        std::string error;
+        ASSERT_EQ(AddSimulatedFault(c.text, faults, &error), c.ok);
+        if (!c.ok) {
+            EXPECT_FALSE(error.empty());
+            continue;
+        }
+        EXPECT_EQ(faults.fail_write.times, c.write);
+        EXPECT_EQ(faults.fail_set_feature.times, c.set);
+        EXPECT_EQ(faults.fail_get_feature.times, c.get);
+        EXPECT_EQ(faults.short_reply.times, c.short_reply);
+        EXPECT_EQ(faults.unplug_after_reports, c.unplug);
+    }
+    // Several faults add up.
+    SimulatedFaults faults;
+    ASSERT_TRUE(AddSimulatedFault("get:1", faults));
+    ASSERT_TRUE(AddSimulatedFault("unplug:9", faults));
+    EXPECT_EQ(faults.fail_get_feature.times, 1);
+    EXPECT_EQ(faults.unplug_after_reports, 9);
+}
+
 class ShippedCatalogueTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -238,6 +283,37 @@ TEST(KovrinctlDevicesTest, ClearErrors) {
     run = Kovrinctl("firmware", "KOVRIN_SIMULATE=");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "kovrinctl: no supported keyboard found\n");
+}
+
+TEST(KovrinctlDevicesTest, SimulatedFaults) {
+    const struct {
+        const char* arguments;
+        const char* environment;
+        int status;
+        const char* out;
+    } cases[] = {
+        {"--simulate 'Kovrin Bolt 104' --simulate-fault nothing firmware", "", 2,
+         "kovrinctl: unknown simulated fault \"nothing\" (write, get, short-reply or unplug)\n"},
+        {"--simulate 'Kovrin Bolt 104' --simulate-fault get:x firmware", "", 2,
+         "kovrinctl: bad count in the simulated fault \"get:x\": a number from 0 to 999999 is "
+         "expected\n"},
+        {"--simulate-fault write firmware", "KOVRIN_SIMULATE=", 2,
+         "kovrinctl: a simulated fault needs a simulated keyboard (--simulate)\n"},
+        // Every read of the version query fails, then only its first one.
+        {"--simulate 'Kovrin Bolt 104' --simulate-fault get firmware", "", 1,
+         "kovrinctl: cannot read the firmware version: feature report not read\n"},
+        {"--simulate 'Kovrin Bolt 104' --simulate-fault short-reply firmware", "", 1,
+         "kovrinctl: cannot read the firmware version: short reply: 2 of 3 bytes\n"},
+        {"--simulate 'Kovrin Bolt 104' --simulate-fault get:1 firmware", "", 0, "105\n"},
+    };
+    for (const auto& c : cases) {
+        const CtlRun run = Kovrinctl(c.arguments, c.environment);
+        EXPECT_EQ(run.status, c.status) << c.arguments;
+        EXPECT_EQ(run.out, c.out) << c.arguments;
+    }
+    const CtlRun help = Kovrinctl("--help");
+    EXPECT_NE(help.out.find("--simulate-fault KIND[:N]"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("short-reply[:N]"), std::string::npos) << help.out;
 }
 
 } // namespace
