@@ -125,6 +125,7 @@ public:
     void ReloadLightingPage(LightingReload how) override;
     void ReloadMusicLayers() override;
     std::optional<std::vector<KeyColour>> LiveKeyColours() override;
+    void TaskEnded(const TaskResult& result) override;
 
     // ---- Controller operations (UI thread) ----
     // Posts WM_CLOSE to this process's open pop-ups and hides its tips and drop-downs.

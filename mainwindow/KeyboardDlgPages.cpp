@@ -97,4 +97,10 @@ std::optional<std::vector<KeyColour>> KeyboardDlg::LiveKeyColours() {
     return lighting_->LiveKeyColours();
 }
 
+void KeyboardDlg::TaskEnded(const TaskResult& result) {
+    if (!result.Ok()) {
+        PostUi([this, result] { router_.TaskFailed(result); });
+    }
+}
+
 } // namespace kovrin

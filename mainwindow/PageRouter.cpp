@@ -58,4 +58,10 @@ Page* PageRouter::PageForMessage(Tessel::UINT message) const {
     return nullptr;
 }
 
+void PageRouter::TaskFailed(const TaskResult& result) const {
+    for (Page* page : pages_) {
+        page->TaskFailed(result);
+    }
+}
+
 } // namespace kovrin

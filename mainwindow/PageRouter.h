@@ -19,6 +19,8 @@ public:
     Page* PageForControl(Tessel::UINT id) const;
     Page* PageForMessage(Tessel::UINT message) const;
     const std::vector<Page*>& Pages() const { return pages_; }
+    // Hands a failed task to every page, in the order they were added.
+    void TaskFailed(const TaskResult& result) const;
 
 private:
     struct ControlRoute {

@@ -4,6 +4,7 @@
 // notifications of its own controls. What it needs of the rest of the program
 // comes through its PageContext, so a page can be built and driven alone.
 
+#include "app/TaskResult.h"
 #include "device/KeyboardLayout.h"
 #include "tessel/TesselTypes.h"
 
@@ -88,6 +89,10 @@ public:
     }
     // Another keyboard layout was loaded.
     virtual void ShowLayout(const KeyboardLayout& layout) { (void)layout; }
+    // A device task did not run or a step of it failed (result.code says
+    // which task); the page whose change it sends tells the user. Every page
+    // hears of every failed task, on the UI thread.
+    virtual void TaskFailed(const TaskResult& result) { (void)result; }
 
 protected:
     PageContext& Context() const { return context_; }

@@ -35,6 +35,9 @@ public:
     void Layout(int, int) override {}
     void ReloadTexts() override {}
     LRESULT OnMessage(UINT, UINT, WPARAM, LPARAM) override { return 0; }
+    void TaskFailed(const TaskResult& result) override { failed.push_back(result.code); }
+
+    std::vector<int> failed; // codes of the failed tasks heard of
 
 private:
     std::vector<ControlIdRange> ranges_;
@@ -84,6 +87,25 @@ TEST(PageRouterTest, RefusesIdsAndMessagesThatAreRoutedAlready) {
     EXPECT_FALSE(router.AddMessage(1825, second));
     EXPECT_EQ(router.PageForMessage(1825), &first);
     EXPECT_EQ(router.PageForMessage(1826), nullptr);
+}
+
+TEST(PageRouterTest, EveryPageHearsOfAFailedTask) {
+    NullContext context;
+    RangePage keys(context, {{59, 69}});
+    RangePage lights(context, {{70, 100}});
+    PageRouter router;
+    ASSERT_TRUE(router.AddPage(keys));
+    ASSERT_TRUE(router.AddPage(lights));
+    TaskResult light;
+    light.code = 7;
+    light.ran = true;
+    light.failures.push_back({TaskStep::kLight, {0, 1, "write failed"}});
+    router.TaskFailed(light);
+    TaskResult dropped;
+    dropped.code = 6;
+    router.TaskFailed(dropped);
+    EXPECT_EQ(keys.failed, (std::vector<int>{7, 6}));
+    EXPECT_EQ(lights.failed, (std::vector<int>{7, 6}));
 }
 
 } // namespace
