@@ -2,6 +2,7 @@
 
 #include "base/Files.h"
 #include "store/SQLiteAutoTransaction.h"
+#include "store/StoreQuery.h"
 
 #include <sqlite3.h>
 
@@ -113,6 +114,30 @@ bool FileIsIntact(const std::string& path) {
     return intact;
 }
 
+// What SQLite's quick check finds in the connected file: kSQLiteOk with an
+// empty text when it is whole, kSQLiteOk with the first problem found, or the
+// code and text of the check's own failure.
+struct QuickCheck {
+    int code = kSQLiteOk;
+    std::string problem;
+};
+
+QuickCheck RunQuickCheck(SQLiteDB& db) {
+    QuickCheck check;
+    std::string first;
+    store_detail::Read(
+        db, "PRAGMA quick_check(1)", {}, true,
+        [&](const SQLiteStatement& s) { first = s.ColumnText(0); }, &check.code);
+    std::string ignored;
+    db.TakeReadFailure(&ignored);
+    if (check.code != kSQLiteOk) {
+        check.problem = db.ErrorMessage();
+    } else if (first != "ok") {
+        check.problem = first.empty() ? "the check gave no answer" : first;
+    }
+    return check;
+}
+
 std::string UtcStamp() {
     using namespace std::chrono;
     const auto now = floor<seconds>(system_clock::now());
@@ -125,6 +150,15 @@ std::string UtcStamp() {
                   static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
                   static_cast<int>(time.seconds().count()));
     return text;
+}
+
+std::string DamagedText(const std::string& path, const std::string& problem) {
+    return "the database " + path + " is damaged (" + problem +
+           "); it can be moved aside and a new one started";
+}
+
+bool IsDamage(int code) {
+    return (code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB;
 }
 
 } // namespace
@@ -208,6 +242,18 @@ bool KeyboardDatabase::OpenPath(const std::string& path, bool create) {
         Fail(StateForCode(code), "cannot open " + path + ": " + db_.ErrorMessage());
         return false;
     }
+    if (!create) {
+        const QuickCheck check = RunQuickCheck(db_);
+        if (!check.problem.empty()) {
+            db_.Close();
+            if (check.code == kSQLiteOk || IsDamage(check.code)) {
+                Fail(DatabaseState::kNotADatabase, DamagedText(path, check.problem));
+            } else {
+                Fail(StateForCode(check.code), "cannot check " + path + ": " + check.problem);
+            }
+            return false;
+        }
+    }
     if (!ApplySchema()) {
         const int code = db_.ErrorCode();
         Fail(code == SQLITE_OK ? DatabaseState::kOpenFailed : StateForCode(code),
@@ -288,6 +334,20 @@ std::string KeyboardDatabase::LastError() const {
 std::string KeyboardDatabase::path() const {
     Lock lock(mutex_);
     return path_;
+}
+
+std::string KeyboardDatabase::TakeReadFailure() {
+    Lock lock(mutex_);
+    std::string text;
+    const int code = db_.TakeReadFailure(&text);
+    if (code == kSQLiteOk) {
+        return {};
+    }
+    if (IsDamage(code)) {
+        Fail(DatabaseState::kNotADatabase, DamagedText(path_, text));
+        return last_error_;
+    }
+    return "cannot read " + path_ + ": " + text;
 }
 
 bool KeyboardDatabase::MoveAside(const std::string& path) {
