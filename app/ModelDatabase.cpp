@@ -42,7 +42,7 @@ DatabaseDefaults DefaultsForLayout(const KeyboardLayout& layout) {
 
 bool OpenModelDatabase(KeyboardDatabase& database, const std::string& model,
                        const KeyboardLayout& layout, std::string* error) {
-    EnsureFolder(DatabaseFolder());
+    EnsureDatabaseFolder();
     if (!database.Open(DataFolder(), model)) {
         *error = database.LastError();
         return false;

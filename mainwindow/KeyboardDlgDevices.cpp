@@ -99,7 +99,7 @@ void KeyboardDlg::SwitchDatabase(const LayoutLoad& load) {
     if (load.loaded) {
         opened = OpenModelDatabase(database_, load.model_name, *load.layout, &error);
     } else {
-        EnsureFolder(DatabaseFolder());
+        EnsureDatabaseFolder();
         opened = database_.Open(DataFolder(), load.model_name);
         error = database_.LastError();
         database_.SetDeviceType(load.device_type);

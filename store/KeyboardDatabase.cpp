@@ -4,7 +4,9 @@
 #include "store/SQLiteAutoTransaction.h"
 #include "store/StoreQuery.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <array>
 #include <chrono>
@@ -237,6 +239,17 @@ bool KeyboardDatabase::CreateSchema() {
 }
 
 bool KeyboardDatabase::OpenPath(const std::string& path, bool create) {
+    // The file, its log and its shared index (SQLite gives them the file's
+    // mode) hold what the user typed into macros: the user's alone.
+    if (create) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        KeepPrivate(path + suffix);
+    }
     if (!db_.Open(path.c_str(), create ? kOpenOrCreate : kOpenExisting)) {
         const int code = db_.ErrorCode();
         Fail(StateForCode(code), "cannot open " + path + ": " + db_.ErrorMessage());

@@ -30,7 +30,7 @@ int RunDb(CtlContext& context) {
     }
     if (args[0] == "init") {
         // The program creates this folder when it starts; do the same here.
-        EnsureFolder(DatabaseFolder());
+        EnsureDatabaseFolder();
         KeyboardDatabase database;
         if (!database.Open(data_folder, model)) {
             context.err << "kovrinctl db: " << database.LastError() << '\n';

@@ -8,8 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace kovrin {
@@ -121,6 +124,35 @@ TEST_F(SyncCommandTest, ADamagedDatabaseIsReportedAndNothingIsDone) {
     const CtlRun again = Kovrinctl("--simulate 'Kovrin Bolt 104' sync light");
     EXPECT_EQ(again.status, 0) << again.out;
     EXPECT_EQ(Kovrinctl("db restore 'Kovrin Bolt 104'").status, 1);
+}
+
+// Every folder and file below the data home, with its mode.
+std::map<std::string, unsigned> ModesBelow(const std::string& top) {
+    std::map<std::string, unsigned> modes;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(top)) {
+        modes[entry.path().string().substr(top.size())] =
+            static_cast<unsigned>(entry.symlink_status().permissions());
+    }
+    return modes;
+}
+
+TEST_F(SyncCommandTest, TheDatabaseAndItsFoldersAreTheUsersAlone) {
+    const std::string db = "/Kovrin Files/db/Kovrin Bolt 104_data_v1.db";
+    const std::map<std::string, unsigned> expected = {
+        {"/Kovrin Files", 0700}, {"/Kovrin Files/db", 0700}, {db, 0600}};
+    const mode_t old_mask = ::umask(0);
+    const CtlRun first = Kovrinctl("--simulate 'Kovrin Bolt 104' sync light");
+    ::umask(old_mask);
+    ASSERT_EQ(first.status, 0) << first.out;
+    EXPECT_EQ(ModesBelow(dir / "data"), expected);
+    EXPECT_EQ(static_cast<unsigned>(std::filesystem::status(dir / "data").permissions()), 0700u);
+    // Wider modes of an earlier version are narrowed on the next open.
+    for (const auto& [path, mode] : expected) {
+        ::chmod((dir / "data" + path).c_str(), mode == 0700 ? 0755 : 0644);
+    }
+    const CtlRun again = Kovrinctl("--simulate 'Kovrin Bolt 104' sync light");
+    ASSERT_EQ(again.status, 0) << again.out;
+    EXPECT_EQ(ModesBelow(dir / "data"), expected);
 }
 
 TEST_F(SyncCommandTest, KeysFromTheStoreReachTheSlots) {
