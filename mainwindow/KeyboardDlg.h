@@ -200,7 +200,6 @@ private:
     // Opens the database of the load's model, with its defaults filled in
     // when the layout loaded.
     void SwitchDatabase(const LayoutLoad& load);
-    void OfferNewDatabase(const LayoutLoad& load, const std::string& path);
     void RefreshKeyViews(const KeyboardLayout& layout);
     void ApplyPageFlags(std::uint32_t page_flags);
     void ShowDeviceStateUi(const DiscoveryResult& discovery, const DeviceState& state,

@@ -107,9 +107,6 @@ void KeyboardDlg::SwitchDatabase(const LayoutLoad& load) {
     if (!opened) {
         std::fprintf(stderr, "kovrin: cannot open the database of %s: %s\n",
                      load.model_name.c_str(), error.c_str());
-        if (database_.State() == DatabaseState::kNotADatabase) {
-            PostUi([this, load, path = database_.path()] { OfferNewDatabase(load, path); });
-        }
     }
     const int profile = std::max(1, database_.GetActiveProfile());
     const int light_mode = database_.GetActiveLightMode(profile);
@@ -118,28 +115,6 @@ void KeyboardDlg::SwitchDatabase(const LayoutLoad& load) {
     selection_.keys.profile = profile;
     selection_.light.profile = profile;
     selection_.light.mode = light_mode;
-}
-
-// A damaged database: says which file and offers to keep it aside and start
-// with a new one.
-void KeyboardDlg::OfferNewDatabase(const LayoutLoad& load, const std::string& path) {
-    constexpr int kDamagedMessage = 1616;
-    constexpr int kDamagedCaption = 1617;
-    constexpr int kConfirmOrCancel = 4;
-    std::string message = GetText(kDamagedMessage);
-    if (const auto at = message.find("%s"); at != std::string::npos) {
-        message.replace(at, 2, path);
-    } else {
-        message += " " + path;
-    }
-    if (ShowMessage(message, GetText(kDamagedCaption), kConfirmOrCancel) != 1) {
-        return;
-    }
-    if (!database_.RestoreDatabase(DataFolder(), load.model_name)) {
-        std::fprintf(stderr, "kovrin: %s\n", database_.LastError().c_str());
-        return;
-    }
-    SwitchDatabase(load);
 }
 
 CommandSelection KeyboardDlg::Selection() {
