@@ -13,6 +13,8 @@ namespace kovrin {
 namespace {
 
 constexpr std::string_view kSection = "settings";
+// Only the user reads and writes the settings.
+constexpr unsigned kPrivateFileMode = 0600;
 
 } // namespace
 
@@ -20,13 +22,15 @@ int SettingsFile::ReadInt(std::string_view name) const {
     std::error_code ec;
     if (!std::filesystem::exists(path_, ec)) {
         const auto folder = std::filesystem::path(path_).parent_path().string();
-        if (EnsureFolder(folder)) {
+        if (EnsurePrivateFolder(folder)) {
             std::string header(1, '[');
             header.append(kSection).append("]\n");
-            WriteFileAtomically(path_, header);
+            WriteFileAtomically(path_, header, kPrivateFileMode);
         }
         return 0;
     }
+    KeepPrivate(std::filesystem::path(path_).parent_path().string());
+    KeepPrivate(path_);
     const auto bytes = ReadWholeFile(path_);
     if (!bytes) {
         return 0;
@@ -44,7 +48,8 @@ bool SettingsFile::WriteString(std::string_view name, std::string_view text) con
     if (!bytes) {
         return false;
     }
-    return WriteFileAtomically(path_, IniSet(DecodeIniBytes(*bytes), kSection, name, text));
+    return WriteFileAtomically(path_, IniSet(DecodeIniBytes(*bytes), kSection, name, text),
+                               kPrivateFileMode);
 }
 
 std::string SettingsFilePath() {

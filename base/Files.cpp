@@ -138,17 +138,14 @@ std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t 
     return content;
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view data) {
+bool WriteFileAtomically(const std::string& path, std::string_view data, unsigned mode) {
     std::string temp = path + ".tmp-XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) {
         return false;
     }
-    bool ok = WriteAll(fd, data) && ::fsync(fd) == 0;
-    // mkstemp creates 0600; keep the permissions an ordinary new file would get.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
+    bool ok = ::fchmod(fd, static_cast<mode_t>(mode & 07777)) == 0 && WriteAll(fd, data) &&
+              ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok) {
         ok = ::rename(temp.c_str(), path.c_str()) == 0;
@@ -163,6 +160,20 @@ bool WriteFileAtomically(const std::string& path, std::string_view data) {
         ::close(dir);
     }
     return true;
+}
+
+bool KeepPrivate(const std::string& path) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) {
+        return errno == ENOENT;
+    }
+    if ((status.st_mode & 077) == 0) {
+        return true;
+    }
+    if (S_ISLNK(status.st_mode) || status.st_uid != ::getuid()) {
+        return false;
+    }
+    return ::chmod(path.c_str(), status.st_mode & 07700) == 0;
 }
 
 } // namespace kovrin

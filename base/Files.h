@@ -24,8 +24,15 @@ std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t 
 
 // Replaces the file with the data so that a crash leaves either the old or the
 // new content, never a mix: the data goes to a temporary file in the same
-// folder, is flushed to disk, and is renamed over the target.
-bool WriteFileAtomically(const std::string& path, std::string_view data);
+// folder, is flushed to disk, and is renamed over the target. The new file
+// gets the permission bits of mode, set on its descriptor (the process's
+// umask, shared by every thread, is left alone).
+bool WriteFileAtomically(const std::string& path, std::string_view data, unsigned mode = 0644);
+
+// Takes the group's and other users' permissions from the user's own file
+// or folder at path; true when nothing else may use it afterwards (or there
+// is nothing at path). A symbolic link is not followed.
+bool KeepPrivate(const std::string& path);
 
 // What tells one version of a file from another: a file replaced, rewritten
 // or touched gets another identity.

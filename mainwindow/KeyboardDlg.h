@@ -198,7 +198,9 @@ private:
     void ReadCatalogueAndSoftware();
     void StartHotplug();
     void StopHotplug();
-    void SwitchDatabase(const std::string& model_name, int device_type);
+    // Opens the database of the load's model, with its defaults filled in
+    // when the layout loaded.
+    void SwitchDatabase(const LayoutLoad& load);
     void RefreshKeyViews(const KeyboardLayout& layout);
     void ApplyPageFlags(std::uint32_t page_flags);
     void ShowDeviceStateUi(const DiscoveryResult& discovery, const DeviceState& state,

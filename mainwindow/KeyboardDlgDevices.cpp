@@ -5,6 +5,7 @@
 #include "app/DeviceName.h"
 #include "app/DeviceTasks.h"
 #include "app/Language.h"
+#include "app/ModelDatabase.h"
 #include "app/Paths.h"
 #include "device/DeviceTask.h"
 #include "mainwindow/KeyboardDlg.h"
@@ -75,7 +76,7 @@ void KeyboardDlg::ReadCatalogueAndSoftware() {
     const LayoutLoad load =
         LoadLayout(LayoutsFolder(), kStartDeviceType, catalogue_.models, nullptr);
     if (!load.model_name.empty()) {
-        SwitchDatabase(load.model_name, load.device_type);
+        SwitchDatabase(load);
     }
     if (load.loaded) {
         layout_.Set(load.layout);
@@ -92,13 +93,21 @@ void KeyboardDlg::ReadCatalogueAndSoftware() {
     ApplyPageFlags(layout->page_flags);
 }
 
-void KeyboardDlg::SwitchDatabase(const std::string& model_name, int device_type) {
-    EnsureFolder(DatabaseFolder());
-    if (!database_.Open(DataFolder(), model_name)) {
-        std::fprintf(stderr, "kovrin: cannot open the database of %s: %s\n", model_name.c_str(),
-                     database_.LastError().c_str());
+void KeyboardDlg::SwitchDatabase(const LayoutLoad& load) {
+    std::string error;
+    bool opened = false;
+    if (load.loaded) {
+        opened = OpenModelDatabase(database_, load.model_name, *load.layout, &error);
+    } else {
+        EnsureDatabaseFolder();
+        opened = database_.Open(DataFolder(), load.model_name);
+        error = database_.LastError();
+        database_.SetDeviceType(load.device_type);
     }
-    database_.SetDeviceType(device_type);
+    if (!opened) {
+        std::fprintf(stderr, "kovrin: cannot open the database of %s: %s\n",
+                     load.model_name.c_str(), error.c_str());
+    }
     const int profile = std::max(1, database_.GetActiveProfile());
     const int light_mode = database_.GetActiveLightMode(profile);
     std::lock_guard lock(device_mutex_);
@@ -181,7 +190,7 @@ void KeyboardDlg::ShowDeviceState(const DiscoveryResult& discovery, const Device
             if (model->device_type != layout->device_type ||
                 model->layout_name != layout->layout_name) {
                 const LayoutLoad load = LoadModelLayout(LayoutsFolder(), *model, layout);
-                SwitchDatabase(load.model_name, load.device_type);
+                SwitchDatabase(load);
                 if (!load.loaded) {
                     std::fprintf(stderr, "kovrin: %s\n", load.error.c_str());
                 }

@@ -2,8 +2,11 @@
 
 #include "base/Files.h"
 #include "store/SQLiteAutoTransaction.h"
+#include "store/StoreQuery.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <array>
 #include <chrono>
@@ -113,6 +116,30 @@ bool FileIsIntact(const std::string& path) {
     return intact;
 }
 
+// What SQLite's quick check finds in the connected file: kSQLiteOk with an
+// empty text when it is whole, kSQLiteOk with the first problem found, or the
+// code and text of the check's own failure.
+struct QuickCheck {
+    int code = kSQLiteOk;
+    std::string problem;
+};
+
+QuickCheck RunQuickCheck(SQLiteDB& db) {
+    QuickCheck check;
+    std::string first;
+    store_detail::Read(
+        db, "PRAGMA quick_check(1)", {}, true,
+        [&](const SQLiteStatement& s) { first = s.ColumnText(0); }, &check.code);
+    std::string ignored;
+    db.TakeReadFailure(&ignored);
+    if (check.code != kSQLiteOk) {
+        check.problem = db.ErrorMessage();
+    } else if (first != "ok") {
+        check.problem = first.empty() ? "the check gave no answer" : first;
+    }
+    return check;
+}
+
 std::string UtcStamp() {
     using namespace std::chrono;
     const auto now = floor<seconds>(system_clock::now());
@@ -125,6 +152,15 @@ std::string UtcStamp() {
                   static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
                   static_cast<int>(time.seconds().count()));
     return text;
+}
+
+std::string DamagedText(const std::string& path, const std::string& problem) {
+    return "the database " + path + " is damaged (" + problem +
+           "); it can be moved aside and a new one started";
+}
+
+bool IsDamage(int code) {
+    return (code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB;
 }
 
 } // namespace
@@ -203,10 +239,33 @@ bool KeyboardDatabase::CreateSchema() {
 }
 
 bool KeyboardDatabase::OpenPath(const std::string& path, bool create) {
+    // The file, its log and its shared index (SQLite gives them the file's
+    // mode) hold what the user typed into macros: the user's alone.
+    if (create) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        KeepPrivate(path + suffix);
+    }
     if (!db_.Open(path.c_str(), create ? kOpenOrCreate : kOpenExisting)) {
         const int code = db_.ErrorCode();
         Fail(StateForCode(code), "cannot open " + path + ": " + db_.ErrorMessage());
         return false;
+    }
+    if (!create) {
+        const QuickCheck check = RunQuickCheck(db_);
+        if (!check.problem.empty()) {
+            db_.Close();
+            if (check.code == kSQLiteOk || IsDamage(check.code)) {
+                Fail(DatabaseState::kNotADatabase, DamagedText(path, check.problem));
+            } else {
+                Fail(StateForCode(check.code), "cannot check " + path + ": " + check.problem);
+            }
+            return false;
+        }
     }
     if (!ApplySchema()) {
         const int code = db_.ErrorCode();
@@ -288,6 +347,20 @@ std::string KeyboardDatabase::LastError() const {
 std::string KeyboardDatabase::path() const {
     Lock lock(mutex_);
     return path_;
+}
+
+std::string KeyboardDatabase::TakeReadFailure() {
+    Lock lock(mutex_);
+    std::string text;
+    const int code = db_.TakeReadFailure(&text);
+    if (code == kSQLiteOk) {
+        return {};
+    }
+    if (IsDamage(code)) {
+        Fail(DatabaseState::kNotADatabase, DamagedText(path_, text));
+        return last_error_;
+    }
+    return "cannot read " + path_ + ": " + text;
 }
 
 bool KeyboardDatabase::MoveAside(const std::string& path) {

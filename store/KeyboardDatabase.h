@@ -5,7 +5,8 @@
 //
 // Every operation takes one recursive lock for its whole run, so the
 // interface thread may switch models while the worker reads and writes; an
-// operation on a closed store fails quietly (0, false or no rows). Operations
+// operation on a closed store fails quietly (0, false or no rows), and
+// TakeReadFailure tells a read that failed from one that found nothing. Operations
 // never throw. Texts are UTF-8 in memory and in the file.
 
 #include "store/SQLiteDB.h"
@@ -55,10 +56,12 @@ public:
     // ---- The file ----
 
     // Connects to the model's file, creating it when missing (never its
-    // folder). The tables and indexes that are missing are created on every
-    // open. When already connected to the same file nothing changes; another
-    // model's file is closed first. On failure the store is left closed and
-    // State()/LastError() say why; an existing file is never replaced.
+    // folder). An existing file is checked first (SQLite's quick check): a
+    // damaged one is not connected, State() is kNotADatabase and LastError()
+    // names the file and offers RestoreDatabase's way out. The tables and
+    // indexes that are missing are created on every open. When already connected to the same file
+    // nothing changes; another model's file is closed first. On failure the store is left closed
+    // and State()/LastError() say why; an existing file is never replaced.
     bool Open(const std::string& data_folder, const std::string& model);
     // Connects to path() (creating the file) and creates the missing tables
     // and indexes, all or nothing.
@@ -82,6 +85,12 @@ public:
     // Path of the file of the last open; empty before the first.
     std::string path() const;
 
+    // Why the first read since the last call failed, empty when every read
+    // succeeded (a read that finds no row has not failed); forgets it. A
+    // read that found the file damaged also sets State() to kNotADatabase,
+    // with the same text in LastError().
+    std::string TakeReadFailure();
+
     // Device type of the model whose file is open (0 at first).
     void SetDeviceType(int device_type) { device_type_ = device_type; }
     int DeviceType() const { return device_type_; }
@@ -104,6 +113,17 @@ public:
 
     // The eleven rows of a fresh database, all with profile 1; all or none.
     bool AddDefaultConfig();
+
+    // ---- What every database holds ----
+
+    // Fills in, in one transaction, whatever of the defaults the file lacks:
+    // the default profiles when there is none (the first one active), the
+    // configuration rows whose keys are missing, an active profile when none
+    // is marked, the light rows of every profile that has none, and the
+    // active profile's default light mode when none of its rows is marked.
+    // Rows that exist are never changed. True when the file holds all of it
+    // afterwards; on failure nothing was written.
+    bool EnsureDefaults(const DatabaseDefaults& defaults);
 
     // ---- Key assignments (t_key_macro_data, t_key_otherdata) ----
 

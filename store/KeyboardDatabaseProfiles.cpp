@@ -4,8 +4,6 @@
 #include "store/SQLiteAutoTransaction.h"
 #include "store/StoreQuery.h"
 
-#include <utility>
-
 namespace kovrin {
 
 using namespace store_detail;
@@ -33,12 +31,6 @@ void CopyAssignment(const SQLiteStatement& s, KeyAssignment& row) {
     row.macro_value3 = s.ColumnInt(9);
     row.macro_desc = s.ColumnText(10);
 }
-
-constexpr std::pair<const char*, const char*> kDefaultConfig[] = {
-    {"version", "1.0.1"},    {"keyboard_layout", "1"}, {"fn_layer", "0"},        {"lightmode", "1"},
-    {"sleep_light", "1"},    {"userlight", "0"},       {"customlight_run", "0"}, {"gamemode", "0"},
-    {"disable_alttab", "0"}, {"disable_altf4", "0"},   {"disable_win", "0"},
-};
 
 } // namespace
 
@@ -96,25 +88,6 @@ bool KeyboardDatabase::SetActiveProfile(int profile) {
 int KeyboardDatabase::GetActiveProfile() {
     Lock lock(mutex_);
     return ReadInt(db_, "SELECT profile FROM t_profile_data WHERE status = ?", {1}, 0);
-}
-
-bool KeyboardDatabase::AddDefaultConfig() {
-    Lock lock(mutex_);
-    SQLiteAutoTransaction transaction(db_);
-    SQLiteStatement statement;
-    if (!transaction.IsActive() ||
-        db_.Prepare(statement, "INSERT INTO t_configdata(profile, key, value) VALUES (?, ?, ?);",
-                    -1) != kSQLiteOk) {
-        return false;
-    }
-    for (const auto& [key, value] : kDefaultConfig) {
-        statement.Reset();
-        if (BindAll(statement, {1, key, value}) != kSQLiteOk || !WriteSucceeded(statement.Step())) {
-            return false;
-        }
-    }
-    statement.Finalize();
-    return transaction.Commit();
 }
 
 int KeyboardDatabase::SaveKeyAssignment(const KeyAssignment& a) {

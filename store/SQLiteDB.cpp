@@ -139,4 +139,24 @@ std::string SQLiteDB::ErrorMessage() const {
     return db_ != nullptr ? sqlite3_errmsg(db_) : open_error_;
 }
 
+void SQLiteDB::NoteReadFailure(int code, const char* sql) {
+    if (read_failure_code_ != SQLITE_OK) {
+        return;
+    }
+    read_failure_code_ = code;
+    read_failure_ =
+        (db_ != nullptr ? std::string(sqlite3_errmsg(db_)) : std::string(sqlite3_errstr(code))) +
+        " (" + (sql != nullptr ? sql : "") + ")";
+}
+
+int SQLiteDB::TakeReadFailure(std::string* text) {
+    const int code = read_failure_code_;
+    if (text != nullptr) {
+        *text = std::move(read_failure_);
+    }
+    read_failure_code_ = SQLITE_OK;
+    read_failure_.clear();
+    return code;
+}
+
 } // namespace kovrin

@@ -67,12 +67,21 @@ public:
 
     sqlite3* Handle() const { return db_; }
 
+    // Remembers a query that failed with the code, unless an earlier failure
+    // is still untaken.
+    void NoteReadFailure(int code, const char* sql);
+    // The code of the first failed query since the last take (kSQLiteOk when
+    // none) with its text in *text; forgets it.
+    int TakeReadFailure(std::string* text);
+
 private:
     void RememberError(sqlite3* db, int code);
 
     sqlite3* db_ = nullptr;
     int open_error_code_ = kSQLiteOk;
     std::string open_error_;
+    int read_failure_code_ = kSQLiteOk;
+    std::string read_failure_;
 };
 
 } // namespace kovrin

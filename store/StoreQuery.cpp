@@ -47,9 +47,10 @@ int Insert(SQLiteDB& db, const char* sql, SqlParams params) {
     return NarrowRowId(db.LastInsertRowId());
 }
 
-int ReadInt(SQLiteDB& db, const char* sql, SqlParams params, int fallback) {
+int ReadInt(SQLiteDB& db, const char* sql, SqlParams params, int fallback, int* result) {
     int value = fallback;
-    Read(db, sql, params, true, [&](const SQLiteStatement& s) { value = s.ColumnInt(0); });
+    Read(
+        db, sql, params, true, [&](const SQLiteStatement& s) { value = s.ColumnInt(0); }, result);
     return value;
 }
 

@@ -48,25 +48,38 @@ int Insert(SQLiteDB& db, const char* sql, SqlParams params);
 int NarrowRowId(long long id);
 
 // Runs a query and calls copy(statement) for each row (at most one when
-// first_only); the number of rows copied.
+// first_only); the number of rows copied. A query that fails (it cannot be
+// prepared, or a step answers an error) is remembered by the connection (see
+// SQLiteDB::TakeReadFailure) and its result code goes to *result, which is
+// kSQLiteOk otherwise; the rows copied before the failure stay copied.
 template <typename Copy>
-int Read(SQLiteDB& db, const char* sql, SqlParams params, bool first_only, Copy copy) {
+int Read(SQLiteDB& db, const char* sql, SqlParams params, bool first_only, Copy copy,
+         int* result = nullptr) {
     SQLiteStatement statement;
-    if (PrepareAndBind(db, statement, sql, params) != kSQLiteOk) {
-        return 0;
-    }
+    int rc = PrepareAndBind(db, statement, sql, params);
     int count = 0;
-    while (statement.Step() == kSQLiteRow) {
-        copy(statement);
-        ++count;
-        if (first_only) {
-            break;
+    if (rc == kSQLiteOk) {
+        while ((rc = statement.Step()) == kSQLiteRow) {
+            copy(statement);
+            ++count;
+            if (first_only) {
+                break;
+            }
         }
+    }
+    if (rc == kSQLiteRow || rc == kSQLiteDone) {
+        rc = kSQLiteOk;
+    } else {
+        db.NoteReadFailure(rc, sql);
+    }
+    if (result != nullptr) {
+        *result = rc;
     }
     return count;
 }
 
-// First column of the first row as a number; fallback when there is none.
-int ReadInt(SQLiteDB& db, const char* sql, SqlParams params, int fallback);
+// First column of the first row as a number; fallback when there is none or
+// the query fails (*result as for Read).
+int ReadInt(SQLiteDB& db, const char* sql, SqlParams params, int fallback, int* result = nullptr);
 
 } // namespace kovrin::store_detail

@@ -3,6 +3,7 @@
 // Texts are UTF-8. A new row has every number 0 and every text empty.
 
 #include <string>
+#include <vector>
 
 namespace kovrin {
 
@@ -95,6 +96,17 @@ struct MusicLayerRow {
     int fore_amplitude = 0;
     int backmode = 0;
     int backb_right = 0;
+};
+
+// What a database of one model holds from its first open on.
+struct DatabaseDefaults {
+    // Names of the profiles a database without profiles gets, in id order.
+    std::vector<std::string> profile_names;
+    // The light rows each profile starts with; their profile and status are
+    // set when they are written.
+    std::vector<LightRow> light_rows;
+    // The mode marked in the active profile's light rows.
+    int active_light_mode = 0;
 };
 
 } // namespace kovrin

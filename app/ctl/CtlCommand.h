@@ -26,4 +26,7 @@ struct CtlCommand {
 std::string TakeOption(std::vector<std::string>& args, const std::string& name,
                        bool* missing_value = nullptr);
 
+// The line that tells how to keep a damaged database aside and start anew.
+std::string DamagedDatabaseHint(const std::string& model);
+
 } // namespace kovrin::ctl

@@ -1,5 +1,5 @@
 #include "app/DeviceTasks.h"
-#include "app/Language.h"
+#include "app/ModelDatabase.h"
 #include "app/Paths.h"
 #include "app/ProductConfig.h"
 #include "app/Worker.h"
@@ -65,54 +65,13 @@ std::string HexKey(int key) {
     return text;
 }
 
-// What the program has after its first start with a model: the profile list
-// makes three profiles (the first active) and the configuration rows, the
-// lighting page makes the active profile's light rows from the layout.
-void PrepareFreshDatabase(KeyboardDatabase& database, const KeyboardLayout& layout) {
-    std::vector<ProfileRow> profiles;
-    if (database.LoadProfiles(profiles) == 0) {
-        for (int i = 1; i <= 3; ++i) {
-            ProfileRow row;
-            row.name = GetText(65) + " " + std::to_string(i);
-            const int id = database.AddProfile(row);
-            if (i == 1 && id > 0) {
-                database.AddDefaultConfig();
-                database.SetActiveProfile(id);
-            }
-        }
-    }
-    const int profile = database.GetActiveProfile();
-    if (profile == 0 || database.CountLights(profile) > 0 || layout.light_modes.empty()) {
-        return;
-    }
-    LightRow row;
-    row.profile = profile;
-    row.brightness = layout.light.default_brightness;
-    row.speed = layout.light.default_speed;
-    row.direction = StartsLightRowWithDirection2(layout.device_type) ? 2 : 0;
-    row.colorful = 1;
-    row.color_value = 255;
-    for (const LightModeInfo& mode : layout.light_modes) {
-        if (mode.mode == 9) {
-            row.colorindex = 0;
-            row.direction = 0;
-            row.speed = 0;
-        }
-        row.name = mode.name;
-        row.mode = mode.mode;
-        row.config_func = static_cast<int>(mode.functions);
-        database.AddLight(row);
-    }
-    database.SetActiveLight(profile, layout.light.default_mode);
-}
-
 // The main window's part, as far as a command line has one: the selection
 // given on the command line, and page reloads that queue what the pages
 // would send.
 class CtlHost final : public WorkerHost {
 public:
-    CtlHost(std::ostream& out, CommandSelection selection)
-        : out_(out), selection_(std::move(selection)) {}
+    CtlHost(std::ostream& out, KeyboardDatabase& database, CommandSelection selection)
+        : out_(out), database_(database), selection_(std::move(selection)) {}
 
     void SetWorker(Worker* worker) { worker_ = worker; }
     // Queues the task once per run.
@@ -161,12 +120,20 @@ public:
             }
             out_ << '\n';
         }
-        out_ << task << (result.Ok() ? "done" : "failed") << '\n';
-        any_failed_ = any_failed_ || !result.Ok();
+        // A task that could not read what it needed from the database
+        // did not do its work either.
+        const std::string read_failure = database_.TakeReadFailure();
+        if (!read_failure.empty()) {
+            out_ << task << "reading the database failed: " << read_failure << '\n';
+        }
+        const bool ok = result.Ok() && read_failure.empty();
+        out_ << task << (ok ? "done" : "failed") << '\n';
+        any_failed_ = any_failed_ || !ok;
     }
 
 private:
     std::ostream& out_;
+    KeyboardDatabase& database_;
     CommandSelection selection_;
     Worker* worker_ = nullptr;
     std::set<int> queued_;
@@ -237,15 +204,16 @@ int RunSync(CtlContext& context) {
         return 1;
     }
 
-    EnsureFolder(DatabaseFolder());
     KeyboardDatabase database;
-    if (!database.Open(DataFolder(), load.model_name)) {
-        context.err << "kovrinctl: cannot open the database of " << load.model_name << ": "
-                    << database.LastError() << '\n';
+    std::string error;
+    if (!OpenModelDatabase(database, load.model_name, *load.layout, &error)) {
+        context.err << "kovrinctl: cannot open the database of " << load.model_name << ": " << error
+                    << '\n';
+        if (database.State() == DatabaseState::kNotADatabase) {
+            context.err << DamagedDatabaseHint(load.model_name);
+        }
         return 1;
     }
-    database.SetDeviceType(load.device_type);
-    PrepareFreshDatabase(database, *load.layout);
 
     CommandSelection selection;
     selection.keys.profile =
@@ -262,7 +230,8 @@ int RunSync(CtlContext& context) {
     SharedLayout layout;
     layout.Set(used_layout);
     DeviceManager& manager = DeviceManager::Instance();
-    CtlHost host(context.out, selection);
+    database.TakeReadFailure();
+    CtlHost host(context.out, database, selection);
     Worker worker(manager, database, layout, host, modes, manager.GetClock());
     host.SetWorker(&worker);
     worker.AdoptDeviceState(discovery, state);

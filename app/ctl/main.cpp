@@ -31,7 +31,8 @@ using kovrin::ctl::CtlContext;
 
 const CtlCommand kCommands[] = {
     {"text", "N [--lcid L]", "print language text N", kovrin::ctl::RunText},
-    {"db", "path|init MODEL", "print or create a model's database file", kovrin::ctl::RunDb},
+    {"db", "path|init|restore MODEL",
+     "print, create, or keep aside and start anew a model's database file", kovrin::ctl::RunDb},
     {"xml", "FILE", "check an XML file and print its element outline", kovrin::ctl::RunXml},
     {"catalogue", "[--layout MODEL]", "list the models", kovrin::ctl::RunCatalogue},
     {"devices", "", "list the HID interfaces found and the keyboards opened",

@@ -117,6 +117,10 @@ int main(int argc, char** argv) {
     Tessel::Manager::SetProgramFolder(kovrin::ProgramFolder());
     Tessel::Manager::SetSelectColor(kovrin::theme::kAccent);
 
+    if (const std::string error = kovrin::UserFoldersError(); !error.empty()) {
+        std::fprintf(stderr, "kovrin: %s\n", error.c_str());
+        return 1;
+    }
     // The device name names everything below.
     kovrin::ReadDeviceNameFromConfig(kovrin::ConfigFilePath());
     const std::string name = kovrin::DeviceName();
@@ -133,7 +137,7 @@ int main(int argc, char** argv) {
     }
 
     kovrin::SetLanguageId(kovrin::StartLanguageId());
-    kovrin::EnsureFolder(kovrin::DatabaseFolder());
+    kovrin::EnsureDatabaseFolder();
 
     kovrin::DeviceSetup setup;
     devices.layouts_folder = kovrin::LayoutsFolder();

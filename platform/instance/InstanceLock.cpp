@@ -94,6 +94,11 @@ InstanceLock::InstanceLock(const std::string& name) {
     if (r == 0) {
         state_ = State::Owned;
         error_.clear();
+        const std::string pid = std::to_string(getpid()) + "\n";
+        if (ftruncate(fd_, 0) != 0 ||
+            pwrite(fd_, pid.data(), pid.size(), 0) != static_cast<ssize_t>(pid.size())) {
+            error_ = path_ + ": cannot write the process id: " + std::strerror(errno);
+        }
         return;
     }
     if (errno == EWOULDBLOCK) {
@@ -104,6 +109,35 @@ InstanceLock::InstanceLock(const std::string& name) {
     }
     close(fd_);
     fd_ = -1;
+}
+
+long InstanceLock::HolderPid(const std::string& name) {
+    if (!SafeName(name)) {
+        return 0;
+    }
+    const std::string folder = LockFolder(nullptr);
+    if (folder.empty()) {
+        return 0;
+    }
+    const int fd = open((folder + name + ".lock").c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        return 0;
+    }
+    long pid = 0;
+    // A shared lock is refused only while the holder keeps its exclusive one.
+    if (flock(fd, LOCK_SH | LOCK_NB) == 0) {
+        flock(fd, LOCK_UN);
+    } else if (errno == EWOULDBLOCK) {
+        char text[24] = {};
+        const ssize_t n = pread(fd, text, sizeof text - 1, 0);
+        char* end = nullptr;
+        const long value = n > 0 ? std::strtol(text, &end, 10) : 0;
+        if (value > 0 && end != text && (*end == '\n' || *end == '\0')) {
+            pid = value;
+        }
+    }
+    close(fd);
+    return pid;
 }
 
 InstanceLock::~InstanceLock() {

@@ -3,7 +3,7 @@
 // $XDG_RUNTIME_DIR/kovrin/<name>.lock (or /tmp/kovrin-<uid>/<name>.lock when
 // there is no usable runtime folder). The lock goes with the process, however
 // it ends (also SIGKILL), so a crash never leaves a stale lock behind; the
-// file itself stays and is reused.
+// file itself stays and is reused. The holder writes its process id into it.
 
 #include <string>
 
@@ -27,6 +27,10 @@ public:
     bool Owned() const { return state_ == State::Owned; }
     const std::string& Path() const { return path_; }
     const std::string& Error() const { return error_; }
+
+    // The process id written into the lock file by the process that holds
+    // the lock for the name; 0 when nobody holds it or it names no process.
+    static long HolderPid(const std::string& name);
 
     // The folder the lock files live in (made on demand, mode 0700); empty
     // with the reason in error when none is usable.

@@ -1,13 +1,17 @@
 // The other process's side: plain Xlib on a connection of its own.
 
+#include "platform/instance/InstanceLock.h"
 #include "platform/instance/InstanceWindow.h"
 #include "platform/x11/X11Internal.h"
 
 #include <X11/Xatom.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -78,14 +82,39 @@ std::vector<long> Longs(Display* dpy, Window w, Atom property, Atom type, long m
     return out;
 }
 
-bool Marked(Display* dpy, Window w, Atom marker) {
+// Whose marked windows count: the process holding the instance lock, on
+// this machine. Any client may set the marker on any window.
+struct Holder {
+    long pid = 0;
+    std::string host;
+};
+
+std::string ClientMachine(Display* dpy, Window w) {
+    XTextProperty text{};
+    if (XGetWMClientMachine(dpy, w, &text) == 0 || text.value == nullptr) {
+        return {};
+    }
+    std::string host;
+    if (text.format == 8) {
+        host.assign(reinterpret_cast<const char*>(text.value), text.nitems);
+    }
+    XFree(text.value);
+    return host;
+}
+
+bool Marked(Display* dpy, Window w, Atom marker, const Holder& holder) {
     const std::vector<long> v = Longs(dpy, w, marker, XA_CARDINAL, 1);
-    return v.size() == 1 && v[0] == 1;
+    if (v.size() != 1 || v[0] != 1) {
+        return false;
+    }
+    const std::vector<long> pid =
+        Longs(dpy, w, XInternAtom(dpy, "_NET_WM_PID", False), XA_CARDINAL, 1);
+    return pid.size() == 1 && pid[0] == holder.pid && ClientMachine(dpy, w) == holder.host;
 }
 
 // Top-level windows are children of the root; a window manager puts each in a
 // frame (sometimes two deep), so look a few levels down.
-Window Walk(Display* dpy, Window w, Atom marker, int depth) {
+Window Walk(Display* dpy, Window w, Atom marker, const Holder& holder, int depth) {
     Window root_ret = 0;
     Window parent = 0;
     Window* children = nullptr;
@@ -100,13 +129,13 @@ Window Walk(Display* dpy, Window w, Atom marker, int depth) {
     // Topmost first.
     std::reverse(list.begin(), list.end());
     for (Window c : list) {
-        if (Marked(dpy, c, marker)) {
+        if (Marked(dpy, c, marker, holder)) {
             return c;
         }
     }
     if (depth > 1) {
         for (Window c : list) {
-            if (Window found = Walk(dpy, c, marker, depth - 1); found != 0) {
+            if (Window found = Walk(dpy, c, marker, holder, depth - 1); found != 0) {
                 return found;
             }
         }
@@ -120,15 +149,22 @@ Window Find(Display* dpy, const std::string& name) {
     if (marker == None) {
         return 0;
     }
+    Holder holder;
+    holder.pid = InstanceLock::HolderPid(name);
+    char host[256] = {};
+    if (holder.pid == 0 || gethostname(host, sizeof host - 1) != 0) {
+        return 0;
+    }
+    holder.host = host;
     const Window root = DefaultRootWindow(dpy);
     // The window manager's list of managed windows, when it keeps one.
     const Atom client_list = XInternAtom(dpy, "_NET_CLIENT_LIST", False);
     for (long w : Longs(dpy, root, client_list, XA_WINDOW, 65536)) {
-        if (Marked(dpy, static_cast<Window>(w), marker)) {
+        if (Marked(dpy, static_cast<Window>(w), marker, holder)) {
             return static_cast<Window>(w);
         }
     }
-    return Walk(dpy, root, marker, 3);
+    return Walk(dpy, root, marker, holder, 3);
 }
 
 Window FindWaiting(Display* dpy, const std::string& name, unsigned wait_ms) {

@@ -133,6 +133,13 @@ void X11Window::ApplyHints() {
     const long pid = getpid();
     XChangeProperty(dpy, window_, sys_.A("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&pid), 1);
+    // The process id means something only together with the machine.
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) == 0) {
+        XChangeProperty(dpy, window_, XA_WM_CLIENT_MACHINE, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(host),
+                        static_cast<int>(std::strlen(host)));
+    }
 
     Atom type = sys_.A(o.kind == WindowKind::Dialog ? "_NET_WM_WINDOW_TYPE_DIALOG"
                                                     : "_NET_WM_WINDOW_TYPE_NORMAL");

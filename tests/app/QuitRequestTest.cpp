@@ -6,6 +6,7 @@
 #include "tests/support/TempDir.h"
 
 #include "app/shell/SingleInstance.h"
+#include "platform/instance/InstanceLock.h"
 #include "platform/instance/InstanceWindow.h"
 #include "tessel/MWindow.h"
 #include "tessel/Manager.h"
@@ -66,6 +67,9 @@ TEST_F(QuitRequestTest, MarkedWindowReceivesTheMessagesItAccepts) {
     const std::string name = Unique("Kovrin Quit");
     Recorder window;
     ASSERT_TRUE(window.Create(nullptr, name.c_str(), 0, 0, Tessel::CRect(1500, 850, 1600, 900)));
+    // A marker counts only on a window of the process that holds the lock.
+    kovrin::platform::InstanceLock lock(name);
+    ASSERT_TRUE(lock.Owned()) << lock.Error();
     ASSERT_TRUE(kovrin::MarkMainWindow(window, name));
     EXPECT_EQ(kovrin::platform::FindMarkedWindow(name), window.Native()->Id());
 
@@ -105,6 +109,9 @@ TEST_F(QuitRequestTest, AMessageNumberEqualToTheCloseAtomDoesNotCloseTheWindow) 
     const std::string name = Unique("Kovrin Close");
     Recorder window;
     ASSERT_TRUE(window.Create(nullptr, name.c_str(), 0, 0, Tessel::CRect(1500, 850, 1600, 900)));
+    // A marker counts only on a window of the process that holds the lock.
+    kovrin::platform::InstanceLock lock(name);
+    ASSERT_TRUE(lock.Owned()) << lock.Error();
     ASSERT_TRUE(kovrin::MarkMainWindow(window, name));
     Display* dpy = XOpenDisplay(nullptr);
     ASSERT_NE(dpy, nullptr);

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace kovrin;
 using kovrin::test::ReadBytes;
 
@@ -33,6 +35,27 @@ TEST_F(SettingsTest, ReadCreatesTheFileAndWriteNeedsIt) {
     EXPECT_TRUE(settings.WriteString("LCID", "1033"));
     EXPECT_EQ(settings.ReadInt("LCID"), 1033);
     EXPECT_EQ(ReadBytes(settings.path()), "[settings]\nLCID=1033\nexit_mode=2\n");
+}
+
+unsigned ModeOf(const std::string& path) {
+    return static_cast<unsigned>(std::filesystem::symlink_status(path).permissions());
+}
+
+TEST_F(SettingsTest, TheFileAndItsFolderAreTheUsersAlone) {
+    SettingsFile settings(folders.dir() / "config/Kovrin/settings.ini");
+    const mode_t old_mask = ::umask(0);
+    EXPECT_EQ(settings.ReadInt("LCID"), 0);
+    EXPECT_TRUE(settings.WriteString("LCID", "2052"));
+    ::umask(old_mask);
+    EXPECT_EQ(ModeOf(settings.path()), 0600u);
+    EXPECT_EQ(ModeOf(folders.dir() / "config/Kovrin"), 0700u);
+    EXPECT_EQ(ModeOf(folders.dir() / "config"), 0700u);
+    // Wider modes left by an earlier version are narrowed when the file is read.
+    ::chmod(settings.path().c_str(), 0644);
+    ::chmod((folders.dir() / "config/Kovrin").c_str(), 0755);
+    EXPECT_EQ(settings.ReadInt("LCID"), 2052);
+    EXPECT_EQ(ModeOf(settings.path()), 0600u);
+    EXPECT_EQ(ModeOf(folders.dir() / "config/Kovrin"), 0700u);
 }
 
 TEST_F(SettingsTest, ValuesReadLikeDecimalText) {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <algorithm>
@@ -132,6 +133,78 @@ TEST_F(SingleInstanceTest, DifferentDeviceNamesRunSideBySide) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_TRUE(a->Running());
     EXPECT_TRUE(b->Running());
+}
+
+// A window of the test's own, mapped above the others, carrying the marker
+// and whatever process id and machine it is given.
+class ForeignMarkedWindow {
+public:
+    ForeignMarkedWindow(const std::string& name, long pid, const std::string& host)
+        : dpy_(XOpenDisplay(nullptr)) {
+        if (dpy_ == nullptr) {
+            return;
+        }
+        window_ = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, 50, 50, 0, 0, 0);
+        const long one = 1;
+        XChangeProperty(
+            dpy_, window_,
+            XInternAtom(dpy_, kovrin::platform::InstanceMarkerName(name).c_str(), False),
+            XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&one), 1);
+        if (pid != 0) {
+            XChangeProperty(dpy_, window_, XInternAtom(dpy_, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                            PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+        }
+        if (!host.empty()) {
+            XChangeProperty(dpy_, window_, XA_WM_CLIENT_MACHINE, XA_STRING, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(host.data()),
+                            static_cast<int>(host.size()));
+        }
+        XMapRaised(dpy_, window_);
+        XSync(dpy_, False);
+    }
+    ~ForeignMarkedWindow() {
+        if (dpy_ != nullptr) {
+            XDestroyWindow(dpy_, window_);
+            XCloseDisplay(dpy_);
+        }
+    }
+    unsigned long Id() const { return window_; }
+
+private:
+    Display* dpy_;
+    Window window_ = 0;
+};
+
+TEST_F(SingleInstanceTest, AMarkerOnAnotherProcesssWindowIsIgnored) {
+    char host[256] = {};
+    ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+    const std::string name = Unique("Kovrin Marked");
+    auto first = Probe(name);
+    const unsigned long window = WindowOf(*first);
+    ASSERT_NE(window, 0u);
+    const long holder = kovrin::platform::InstanceLock::HolderPid(name);
+    ASSERT_GT(holder, 0) << "the first copy holds the lock and names itself in it";
+    EXPECT_NE(holder, static_cast<long>(getpid()));
+    const struct {
+        const char* whose;
+        long pid;
+        std::string host;
+    } cases[] = {
+        {"another process on this machine", getpid(), host},
+        {"the holder's id on another machine", holder, "elsewhere.example"},
+        {"no process id", 0, host},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.whose);
+        ForeignMarkedWindow foreign(name, c.pid, c.host);
+        ASSERT_NE(foreign.Id(), 0u);
+        EXPECT_EQ(kovrin::platform::FindMarkedWindow(name), window);
+    }
+    first->Kill(SIGKILL);
+    ASSERT_TRUE(first->Wait(5000));
+    EXPECT_EQ(kovrin::platform::InstanceLock::HolderPid(name), 0);
+    ForeignMarkedWindow alone(name, getpid(), host);
+    EXPECT_EQ(kovrin::platform::FindMarkedWindow(name), 0u) << "nobody holds the lock";
 }
 
 TEST_F(SingleInstanceTest, SecondCopyEndsAlsoWhenNoMarkedWindowIsFound) {

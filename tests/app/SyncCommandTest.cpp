@@ -2,6 +2,7 @@
 // keyboard receives, as the trace shows it.
 
 #include "store/KeyboardDatabase.h"
+#include "tests/store/StoreTestSupport.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +10,11 @@
 #include <algorithm>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace kovrin {
@@ -74,6 +78,83 @@ TEST_F(SyncCommandTest, LightOnACabledFamilyBKeyboard) {
     const std::vector<std::string> trace = Trace();
     ASSERT_EQ(trace.size(), 1u);
     EXPECT_EQ(trace[0].substr(0, 14), "cmd set 07 f7 ");
+}
+
+TEST_F(SyncCommandTest, ADatabaseLeftWithOneProfileIsCompletedAndItsLightSent) {
+    const std::string data = DatabaseFolderOf("Kovrin Bolt 104");
+    {
+        KeyboardDatabase database;
+        ASSERT_TRUE(database.Open(data, "Kovrin Bolt 104"));
+        ASSERT_EQ(database.AddProfile(ProfileRow{.name = "Mine"}), 1);
+    }
+    const CtlRun run =
+        Kovrinctl("--simulate 'Kovrin Bolt 104' --trace '" + dir / "trace.txt" + "' sync all");
+    ASSERT_EQ(run.status, 0) << run.out;
+    bool light_sent = false;
+    for (const std::string& line : Trace()) {
+        light_sent = light_sent || line.rfind("cmd set 07 f7 ", 0) == 0;
+    }
+    EXPECT_TRUE(light_sent) << run.out;
+    KeyboardDatabase database;
+    ASSERT_TRUE(database.Open(data, "Kovrin Bolt 104"));
+    std::vector<ProfileRow> profiles;
+    EXPECT_EQ(database.LoadProfiles(profiles), 1);
+    EXPECT_EQ(database.GetActiveProfile(), 1);
+    EXPECT_GT(database.CountLights(1), 0);
+    EXPECT_NE(database.GetActiveLightMode(1), 0);
+}
+
+TEST_F(SyncCommandTest, ADamagedDatabaseIsReportedAndNothingIsDone) {
+    ASSERT_EQ(Kovrinctl("--simulate 'Kovrin Bolt 104' sync light").status, 0);
+    const std::string file = DatabaseFolderOf("Kovrin Bolt 104") + "db/Kovrin Bolt 104_data_v1.db";
+    test::DamageTablePage(file, "t_light_data");
+    for (const char* command : {"db init 'Kovrin Bolt 104'", "sync light", "sync all"}) {
+        SCOPED_TRACE(command);
+        std::remove((dir / "trace.txt").c_str());
+        const CtlRun run = Kovrinctl(std::string("--simulate 'Kovrin Bolt 104' --trace '") +
+                                     dir / "trace.txt" + "' " + command);
+        EXPECT_EQ(run.status, 1) << run.out;
+        EXPECT_NE(run.out.find(file + " is damaged"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("kovrinctl db restore 'Kovrin Bolt 104'"), std::string::npos)
+            << run.out;
+        EXPECT_EQ(run.out.find("done"), std::string::npos) << run.out;
+        EXPECT_EQ(Trace(), std::vector<std::string>{});
+    }
+    // The way out offered: the file is kept aside and the next sync starts anew.
+    const CtlRun restore = Kovrinctl("db restore 'Kovrin Bolt 104'");
+    EXPECT_EQ(restore.status, 0) << restore.out;
+    const CtlRun again = Kovrinctl("--simulate 'Kovrin Bolt 104' sync light");
+    EXPECT_EQ(again.status, 0) << again.out;
+    EXPECT_EQ(Kovrinctl("db restore 'Kovrin Bolt 104'").status, 1);
+}
+
+// Every folder and file below the data home, with its mode.
+std::map<std::string, unsigned> ModesBelow(const std::string& top) {
+    std::map<std::string, unsigned> modes;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(top)) {
+        modes[entry.path().string().substr(top.size())] =
+            static_cast<unsigned>(entry.symlink_status().permissions());
+    }
+    return modes;
+}
+
+TEST_F(SyncCommandTest, TheDatabaseAndItsFoldersAreTheUsersAlone) {
+    const std::string db = "/Kovrin Files/db/Kovrin Bolt 104_data_v1.db";
+    const std::map<std::string, unsigned> expected = {
+        {"/Kovrin Files", 0700}, {"/Kovrin Files/db", 0700}, {db, 0600}};
+    const mode_t old_mask = ::umask(0);
+    const CtlRun first = Kovrinctl("--simulate 'Kovrin Bolt 104' sync light");
+    ::umask(old_mask);
+    ASSERT_EQ(first.status, 0) << first.out;
+    EXPECT_EQ(ModesBelow(dir / "data"), expected);
+    EXPECT_EQ(static_cast<unsigned>(std::filesystem::status(dir / "data").permissions()), 0700u);
+    // Wider modes of an earlier version are narrowed on the next open.
+    for (const auto& [path, mode] : expected) {
+        ::chmod((dir / "data" + path).c_str(), mode == 0700 ? 0755 : 0644);
+    }
+    const CtlRun again = Kovrinctl("--simulate 'Kovrin Bolt 104' sync light");
+    ASSERT_EQ(again.status, 0) << again.out;
+    EXPECT_EQ(ModesBelow(dir / "data"), expected);
 }
 
 TEST_F(SyncCommandTest, KeysFromTheStoreReachTheSlots) {

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+#include <vector>
+
 using namespace kovrin;
 using namespace kovrin::test;
 
@@ -54,6 +58,140 @@ TEST_F(Defaults, RestoringKeysEmptiesEveryLayerOfTheProfileOnly) {
     MacroRow row;
     EXPECT_TRUE(store.GetMacro(macro, row));
     EXPECT_EQ(store.CountLights(1), 1);
+}
+
+// Two light modes, so that every kind of default row is there more than once.
+DatabaseDefaults TwoModeDefaults() {
+    DatabaseDefaults defaults;
+    defaults.profile_names = {"Profile 1", "Profile 2", "Profile 3"};
+    defaults.light_rows = {{.name = "1", .mode = 1, .brightness = 4, .colorful = 1},
+                           {.name = "2", .mode = 2, .brightness = 4, .colorful = 1}};
+    defaults.active_light_mode = 2;
+    return defaults;
+}
+
+// Profiles, configuration and light rows, each as one comparable text.
+struct Contents {
+    std::string profiles; // name:status, in id order
+    std::string config;   // the keys, in id order
+    std::string lights;   // profile:mode:status, in id order
+    bool operator==(const Contents&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Contents& c) {
+    return out << "profiles {" << c.profiles << "} config {" << c.config << "} lights {" << c.lights
+               << "}";
+}
+
+std::string Joined(const Rows& rows) {
+    std::string text;
+    for (const auto& row : rows) {
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            text += (i ? ":" : "") + row[i];
+        }
+        text += ' ';
+    }
+    return text;
+}
+
+Contents Read(const std::string& file) {
+    RawDb raw(file);
+    return {Joined(raw.Query("SELECT name, status FROM t_profile_data ORDER BY profile")),
+            Joined(raw.Query("SELECT key FROM t_configdata ORDER BY config_id")),
+            Joined(raw.Query("SELECT profile, mode, status FROM t_light_data ORDER BY light_id"))};
+}
+
+const std::string kAllConfig = "version keyboard_layout fn_layer lightmode sleep_light userlight "
+                               "customlight_run gamemode disable_alttab disable_altf4 "
+                               "disable_win ";
+const Contents kFresh = {"Profile 1:1 Profile 2:0 Profile 3:0 ", kAllConfig,
+                         "1:1:0 1:2:1 2:1:0 2:2:0 3:1:0 3:2:0 "};
+
+TEST_F(Defaults, AFreshDatabaseGetsProfilesConfigurationAndLightRows) {
+    ASSERT_TRUE(store.EnsureDefaults(TwoModeDefaults()));
+    EXPECT_EQ(Read(File()), kFresh);
+    EXPECT_EQ(store.GetActiveProfile(), 1);
+    EXPECT_EQ(store.GetActiveLightMode(1), 2);
+    // A second open finds nothing to add.
+    ASSERT_TRUE(store.EnsureDefaults(TwoModeDefaults()));
+    EXPECT_EQ(Read(File()), kFresh);
+}
+
+TEST_F(Defaults, WhatIsMissingIsFilledInAndWhatExistsIsKept) {
+    const struct {
+        const char* name;
+        const char* before; // SQL run on the file first
+        Contents after;
+    } cases[] = {
+        {"one profile, not active, nothing else",
+         "INSERT INTO t_profile_data(name, status, app, type) VALUES ('Mine', 0, '', 0)",
+         {"Mine:1 ", kAllConfig, "1:1:0 1:2:1 "}},
+        {"some configuration rows",
+         "INSERT INTO t_configdata(profile, key, value) VALUES (1, 'gamemode', '1');"
+         "INSERT INTO t_configdata(profile, key, value) VALUES (1, 'version', '1.0.1')",
+         {kFresh.profiles,
+          "gamemode version keyboard_layout fn_layer lightmode sleep_light userlight "
+          "customlight_run disable_alttab disable_altf4 disable_win ",
+          kFresh.lights}},
+        {"the second profile active, with its own light rows",
+         "INSERT INTO t_profile_data(name, status, app, type) VALUES ('A', 0, '', 0);"
+         "INSERT INTO t_profile_data(name, status, app, type) VALUES ('B', 1, '', 0);"
+         "INSERT INTO t_light_data(profile, mode, status) VALUES (2, 7, 1)",
+         {"A:0 B:1 ", kAllConfig, "2:7:1 1:1:0 1:2:0 "}},
+        {"light rows of the active profile without a mark",
+         "INSERT INTO t_profile_data(name, status, app, type) VALUES ('A', 1, '', 0);"
+         "INSERT INTO t_light_data(profile, mode, status) VALUES (1, 1, 0);"
+         "INSERT INTO t_light_data(profile, mode, status) VALUES (1, 2, 0)",
+         {"A:1 ", kAllConfig, "1:1:0 1:2:1 "}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDataFolder other;
+        KeyboardDatabase db;
+        ASSERT_TRUE(db.Open(other.path(), "Model"));
+        RawDb(other.DbFile("Model")).Exec(c.before);
+        ASSERT_TRUE(db.EnsureDefaults(TwoModeDefaults()));
+        EXPECT_EQ(Read(other.DbFile("Model")), c.after);
+    }
+}
+
+// Every default row is an INSERT; the trigger refuses the Nth of them.
+void FailAtInsert(RawDb& raw, int n) {
+    raw.Exec("CREATE TABLE fault_count(n INTEGER); INSERT INTO fault_count VALUES (0)");
+    for (const char* table : {"t_profile_data", "t_configdata", "t_light_data"}) {
+        raw.Exec(std::string("CREATE TRIGGER fault_") + table + " BEFORE INSERT ON " + table +
+                 " BEGIN UPDATE fault_count SET n = n + 1; SELECT RAISE(ABORT, 'injected') "
+                 "WHERE (SELECT n FROM fault_count) = " +
+                 std::to_string(n) + "; END;");
+    }
+}
+
+void RemoveFault(RawDb& raw) {
+    for (const char* table : {"t_profile_data", "t_configdata", "t_light_data"}) {
+        raw.Exec(std::string("DROP TRIGGER fault_") + table);
+    }
+    raw.Exec("DROP TABLE fault_count");
+}
+
+TEST_F(Defaults, AFailureAtAnyDefaultRowLeavesTheFileEmptyAndTheNextOpenCompletesIt) {
+    const int rows = 3 + 11 + 3 * 2;
+    for (int n = 1; n <= rows; ++n) {
+        SCOPED_TRACE("failing row " + std::to_string(n));
+        TempDataFolder other;
+        {
+            KeyboardDatabase db;
+            ASSERT_TRUE(db.Open(other.path(), "Model"));
+            RawDb raw(other.DbFile("Model"));
+            FailAtInsert(raw, n);
+            EXPECT_FALSE(db.EnsureDefaults(TwoModeDefaults()));
+            EXPECT_EQ(Read(other.DbFile("Model")), Contents{});
+            RemoveFault(raw);
+        }
+        KeyboardDatabase reopened;
+        ASSERT_TRUE(reopened.Open(other.path(), "Model"));
+        ASSERT_TRUE(reopened.EnsureDefaults(TwoModeDefaults()));
+        EXPECT_EQ(Read(other.DbFile("Model")), kFresh);
+    }
 }
 
 } // namespace

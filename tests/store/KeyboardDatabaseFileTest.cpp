@@ -303,6 +303,55 @@ TEST(StoreOpenFailure, FileThatIsNotADatabaseIsReportedAndNeverTouched) {
     EXPECT_EQ(folder.DbFolderEntries(), std::vector<std::string>{"Model_data_v1.db"});
 }
 
+TEST(StoreOpenFailure, ADamagedPageIsFoundOnOpenAndTheFileKept) {
+    TempDataFolder folder;
+    const std::string file = folder.DbFile("Model");
+    {
+        KeyboardDatabase store;
+        ASSERT_TRUE(store.Open(folder.path(), "Model"));
+        ASSERT_GT(store.AddLight({.profile = 1, .mode = 1}), 0);
+    }
+    DamageTablePage(file, "t_light_data");
+    const std::string damaged = ReadBytes(file);
+    KeyboardDatabase store;
+    EXPECT_FALSE(store.Open(folder.path(), "Model"));
+    EXPECT_FALSE(store.IsOpen());
+    EXPECT_EQ(store.State(), DatabaseState::kNotADatabase);
+    EXPECT_NE(store.LastError().find(file + " is damaged"), std::string::npos) << store.LastError();
+    EXPECT_EQ(ReadBytes(file), damaged);
+    // The way out keeps it aside and starts anew.
+    EXPECT_TRUE(store.RestoreDatabase(folder.path(), "Model"));
+    EXPECT_EQ(store.CountLights(1), 0);
+    int aside = 0;
+    for (const std::string& name : folder.DbFolderEntries()) {
+        if (name.starts_with("Model_data_v1.db.corrupt-") && !name.ends_with("-wal")) {
+            EXPECT_EQ(ReadBytes(folder.path() + "db/" + name), damaged);
+            ++aside;
+        }
+    }
+    EXPECT_EQ(aside, 1);
+}
+
+TEST_F(StoreFile, AFailedReadIsToldFromAReadThatFindsNothing) {
+    LightRow row;
+    std::vector<LightRow> rows;
+    EXPECT_FALSE(store.GetLight(1, 1, row));
+    EXPECT_EQ(store.LoadLights(1, rows), 0);
+    EXPECT_EQ(store.TakeReadFailure(), "");
+
+    RawDb(File()).Exec("DROP TABLE t_light_data");
+    EXPECT_FALSE(store.GetLight(1, 1, row));
+    EXPECT_EQ(store.CountLights(1), 0);
+    const std::string failure = store.TakeReadFailure();
+    EXPECT_NE(failure.find("t_light_data"), std::string::npos) << failure;
+    EXPECT_NE(failure.find(File()), std::string::npos) << failure;
+    // Taken once; the store stays usable for the other tables.
+    EXPECT_EQ(store.TakeReadFailure(), "");
+    EXPECT_EQ(store.GetActiveProfile(), 0);
+    EXPECT_EQ(store.TakeReadFailure(), "");
+    EXPECT_EQ(store.State(), DatabaseState::kOpen);
+}
+
 // Opens the model's file in a child process without the right to write it;
 // the child's exit status is the store's state.
 int StateOfReadOnlyOpen(const TempDataFolder& folder) {

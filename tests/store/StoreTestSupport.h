@@ -3,6 +3,7 @@
 // independent SQLite connection for looking into a file behind the store.
 
 #include "store/KeyboardDatabase.h"
+#include "tests/support/TempDir.h"
 
 #include <sqlite3.h>
 
@@ -107,13 +108,28 @@ private:
     sqlite3* db_ = nullptr;
 };
 
-inline std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 inline void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Overwrites the header of the first page of the table in a database file
+// that no connection has open, so SQLite finds that page damaged.
+inline void DamageTablePage(const std::string& path, const std::string& table) {
+    int page_size = 0;
+    int root = 0;
+    {
+        RawDb raw(path);
+        page_size = std::stoi(raw.Value("PRAGMA page_size"));
+        root =
+            std::stoi(raw.Value("SELECT rootpage FROM sqlite_master WHERE name = '" + table + "'"));
+        raw.Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    }
+    std::string bytes = ReadBytes(path);
+    const std::size_t offset = static_cast<std::size_t>(root - 1) * page_size;
+    ASSERT_GT(root, 1);
+    ASSERT_LE(offset + 8, bytes.size());
+    bytes.replace(offset, 8, std::string(8, '\x7f'));
+    WriteBytes(path, bytes);
 }
 
 // A store connected to model "Model" in a fresh folder.

@@ -1,0 +1,24 @@
+#pragma once
+// Opening a model's database the way the program and kovrinctl both do: in
+// the user's data folder, with every default a database holds filled in.
+
+#include "device/KeyboardLayout.h"
+#include "store/KeyboardDatabase.h"
+
+#include <string>
+
+namespace kovrin {
+
+// The defaults of a database of the layout's model: three profiles named
+// after text 65 and the layout's light modes, the layout's default mode
+// marked.
+DatabaseDefaults DefaultsForLayout(const KeyboardLayout& layout);
+
+// Creates the database folder when missing, opens the model's file, records
+// the layout's device type and fills in the missing defaults. False with the
+// reason in *error when the file cannot be opened or completed; the store
+// stays open when only the defaults could not be written.
+bool OpenModelDatabase(KeyboardDatabase& database, const std::string& model,
+                       const KeyboardLayout& layout, std::string* error);
+
+} // namespace kovrin
