@@ -9,7 +9,6 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <limits>
 
 namespace kovrin {
@@ -259,11 +258,14 @@ LayoutLoad LoadModelLayout(const std::string& layouts_folder, const ModelRecord&
     }
     const std::string path = layouts_folder + model.layout_name + ".xml";
     XmlDocument doc;
-    if (!doc.LoadFile(path)) {
-        std::error_code ec;
-        result.error = std::filesystem::exists(path, ec)
+    if (!doc.LoadFile(path, kMaxLayoutFileBytes)) {
+        result.error = doc.ReadError().empty()
                            ? "layout file " + path + " is not well-formed XML"
-                           : "layout file " + path + " cannot be read";
+                           : "layout file " + path + " cannot be read: " + doc.ReadError();
+        return result;
+    }
+    if (const std::string beyond = doc.BeyondIndexWidths(); !beyond.empty()) {
+        result.error = "layout file " + path + " is not read: " + beyond;
         return result;
     }
     if (!doc.FindElement("device.info")) {

@@ -16,6 +16,9 @@ namespace kovrin {
 
 class XmlDocument;
 
+// Largest layout file read: room for layouts far beyond any keyboard's keys.
+inline constexpr std::size_t kMaxLayoutFileBytes = std::size_t{64} << 20;
+
 struct LayoutLoad {
     // The new layout; when loaded is false, the previous one with its
     // firmware address cleared (the same object when it had none).

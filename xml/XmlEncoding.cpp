@@ -6,9 +6,11 @@
 #include "xml/XmlDocument.h"
 #include "xml/XmlMarkup.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace kovrin {
 namespace {
@@ -76,27 +78,6 @@ Text CharsetOfContentType(Text content) {
         return content.substr(p, end - p);
     }
     return {};
-}
-
-bool ReadBytes(const std::string& path, std::string& bytes, int& error) {
-    errno = 0;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        error = errno != 0 ? errno : EIO;
-        return false;
-    }
-    char chunk[65536];
-    for (;;) {
-        const std::size_t n = std::fread(chunk, 1, sizeof chunk, file);
-        bytes.append(chunk, n);
-        if (n < sizeof chunk) {
-            break;
-        }
-    }
-    const bool failed = std::ferror(file) != 0;
-    error = failed ? (errno != 0 ? errno : EIO) : 0;
-    std::fclose(file);
-    return !failed;
 }
 
 // The shape test for UTF-8: every byte from 0x80 up leads a sequence whose
@@ -201,13 +182,21 @@ std::string DeclaredEncoding(std::string_view utf8) {
     return DeclaredEncoding(DecodeUtf8(utf8));
 }
 
-bool DecodeFile(const std::string& path, std::u16string& text, XmlLog& log, std::uint32_t& flags) {
-    std::string bytes;
+bool DecodeFile(const std::string& path, std::u16string& text, XmlLog& log, std::uint32_t& flags,
+                std::size_t max_bytes, std::string* error_text) {
+    std::string why;
     int error = 0;
-    if (!ReadBytes(path, bytes, error)) {
+    std::optional<std::string> read = ReadDataFile(path, max_bytes, &why, &error);
+    if (!read) {
+        // The log speaks the system's words; the caller gets the reason.
         log.AddFileError(std::strerror(error), error);
+        if (error_text) {
+            *error_text = why;
+        }
         return false;
     }
+    std::string bytes = std::move(*read);
+    read.reset();
     flags &= ~kXmlMarkFlags;
     const std::string_view prefix = std::string_view(bytes).substr(0, kDetectionPrefix);
     std::string encoding;
@@ -266,19 +255,17 @@ bool DecodeFile(const std::string& path, std::u16string& text, XmlLog& log, std:
         return true;
     }
 
-    std::string data;
-    data.reserve(content.size());
-    for (const char c : content) {
-        if (c != '\0') {
-            data.push_back(c);
-        }
-    }
-    const std::size_t nulls = content.size() - data.size();
+    // Zero bytes are dropped in place: a large file is not held twice.
+    const std::size_t content_size = content.size();
+    bytes.erase(0, body);
+    bytes.erase(std::remove(bytes.begin(), bytes.end(), '\0'), bytes.end());
+    const std::string_view data = bytes;
+    const std::size_t nulls = content_size - data.size();
     const bool detect = encoding.empty();
     if (detect && LooksLikeUtf8(data)) {
         encoding = "UTF-8";
     }
-    log.Add("read", {{"encoding", LogText(encoding)}, {"length", XmlLog::Number(content.size())}});
+    log.Add("read", {{"encoding", LogText(encoding)}, {"length", XmlLog::Number(content_size)}});
     if (nulls != 0) {
         log.Add("nulls_removed", {{"count", XmlLog::Number(nulls)}});
     }
