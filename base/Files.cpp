@@ -59,14 +59,16 @@ struct ReadFailure {
     int number = 0;
 };
 
-// Reads the regular file open on fd: all of it when it has at most
-// max_bytes, or with only_start its first max_bytes.
-std::optional<std::string> ReadOpenRegularFile(int fd, std::size_t max_bytes, bool only_start,
-                                               ReadFailure& failure) {
+using TakePiece = std::function<void(std::string_view piece, std::size_t size)>;
+
+// Reads the regular file open on fd and hands its content to take: all of it
+// when it has at most max_bytes, or with only_start its first max_bytes.
+bool ReadOpenRegularFile(int fd, std::size_t max_bytes, bool only_start, const TakePiece& take,
+                         ReadFailure& failure) {
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
         failure = {std::strerror(errno), errno};
-        return std::nullopt;
+        return false;
     }
     if (!S_ISREG(info.st_mode)) {
         const FileKind kind = KindOfMode(info.st_mode);
@@ -74,11 +76,11 @@ std::optional<std::string> ReadOpenRegularFile(int fd, std::size_t max_bytes, bo
                        ? "it is not a regular file"
                        : "it is not a regular file but " + DescribeFileKind(kind),
                    S_ISDIR(info.st_mode) ? EISDIR : EINVAL};
-        return std::nullopt;
+        return false;
     }
     const auto too_large = [&] {
         failure = {"it is larger than " + std::to_string(max_bytes) + " bytes", EFBIG};
-        return std::nullopt;
+        return false;
     };
     if (!only_start && static_cast<std::uint64_t>(info.st_size) > max_bytes) {
         return too_large();
@@ -86,8 +88,8 @@ std::optional<std::string> ReadOpenRegularFile(int fd, std::size_t max_bytes, bo
     // Opened without blocking only so that a FIFO could not hold the open;
     // a regular file is read in the ordinary way.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    std::string content;
-    content.reserve(std::min(static_cast<std::size_t>(info.st_size), max_bytes));
+    const std::size_t size = std::min(static_cast<std::size_t>(info.st_size), max_bytes);
+    std::size_t done = 0;
     char chunk[65536];
     for (;;) {
         const ssize_t n = ::read(fd, chunk, sizeof chunk);
@@ -96,21 +98,36 @@ std::optional<std::string> ReadOpenRegularFile(int fd, std::size_t max_bytes, bo
         }
         if (n < 0) {
             failure = {std::strerror(errno), errno};
-            return std::nullopt;
+            return false;
         }
         if (n == 0) {
-            break;
+            return true;
         }
-        const std::size_t room = max_bytes - content.size();
+        const std::size_t room = max_bytes - done;
         if (only_start && static_cast<std::size_t>(n) >= room) {
-            content.append(chunk, room);
-            break;
+            take(std::string_view(chunk, room), size);
+            return true;
         }
         // A file that grows while it is read is held to the same limit.
         if (static_cast<std::size_t>(n) > room) {
             return too_large();
         }
-        content.append(chunk, static_cast<std::size_t>(n));
+        take(std::string_view(chunk, static_cast<std::size_t>(n)), size);
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+std::optional<std::string> ReadOpenRegularFile(int fd, std::size_t max_bytes, bool only_start,
+                                               ReadFailure& failure) {
+    std::string content;
+    const auto append = [&content](std::string_view piece, std::size_t size) {
+        if (content.empty()) {
+            content.reserve(size);
+        }
+        content.append(piece);
+    };
+    if (!ReadOpenRegularFile(fd, max_bytes, only_start, append, failure)) {
+        return std::nullopt;
     }
     return content;
 }
@@ -171,6 +188,28 @@ std::optional<std::string> ReadFollowingLinks(const std::string& path, std::size
 }
 
 } // namespace
+
+bool ReadDataFileInPieces(const std::string& path, std::size_t max_bytes, const TakePiece& take,
+                          std::string* error_text, int* error_number) {
+    ReadFailure failure;
+    bool read = false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        failure = {std::strerror(errno), errno};
+    } else {
+        read = ReadOpenRegularFile(fd, max_bytes, false, take, failure);
+        ::close(fd);
+    }
+    if (!read) {
+        if (error_text) {
+            *error_text = failure.text;
+        }
+        if (error_number) {
+            *error_number = failure.number;
+        }
+    }
+    return read;
+}
 
 std::optional<std::string> ReadDataFile(const std::string& path, std::size_t max_bytes,
                                         std::string* error_text, int* error_number) {

@@ -2,6 +2,7 @@
 // Whole-file reading and replacing on POSIX descriptors, and the check that a
 // name stays inside its folder.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,14 @@ std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t 
 std::optional<std::string> ReadDataFile(const std::string& path, std::size_t max_bytes,
                                         std::string* error_text = nullptr,
                                         int* error_number = nullptr);
+
+// ReadDataFile for a reader that decodes as it reads: the content is handed
+// to take in pieces, in order, with the file's size (as the open file gave
+// it) for reserving room. False, with the reason, when the file is not read
+// to its end; take may have had some pieces by then.
+bool ReadDataFileInPieces(const std::string& path, std::size_t max_bytes,
+                          const std::function<void(std::string_view piece, std::size_t size)>& take,
+                          std::string* error_text = nullptr, int* error_number = nullptr);
 
 // The first bytes (at most count) of the regular file the path names,
 // following symbolic links, read as ReadDataFile reads; nullopt with the

@@ -153,8 +153,16 @@ void ReadKeyboard(XmlDocument& doc, KeyboardLayout& layout, std::vector<std::str
     }
     if (doc.FindElement("KeyItems") && doc.EnterElement()) {
         std::array<bool, kMatrixRows * kMatrixColumns> taken{};
+        std::size_t listed = 0;
         while (doc.FindElement("key")) {
-            ReadKey(doc, layout, taken, warnings);
+            if (++listed <= kMaxLayoutKeys) {
+                ReadKey(doc, layout, taken, warnings);
+            }
+        }
+        if (listed > kMaxLayoutKeys) {
+            warnings.push_back("the layout lists " + std::to_string(listed) +
+                               " keys; only the first " + std::to_string(kMaxLayoutKeys) +
+                               " are read");
         }
         doc.LeaveElement();
     }
