@@ -18,9 +18,8 @@ os.makedirs(f"{work}/keys/layouts")
 with open(f"{work}/models/config.xml", "w", newline="") as f:
     f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<config>\r\n<device.info>\r\n")
     for i in range(100_000):
-        f.write(f'<keyboard name="Model {i}" device_type="{201 + i % 99}" device_info="layout{i}">'
-                f'<mode value="0" desc="USB" vid="3A5C" pid="{i % 65536:04X}" product_name="" '
-                f'hid_interface="VID_3A5C&amp;PID_{i % 65536:04X}"/></keyboard>\r\n')
+        f.write(f'<keyboard name="M{i}" device_type="{201 + i % 99}" device_info="l{i}">'
+                f'<mode value="0" vid="3A5C" pid="{i % 65536:04X}"/></keyboard>\r\n')
     f.write("</device.info>\r\n<software name=\"Kovrin\"/>\r\n</config>\r\n")
 with open(f"{work}/keys/config.xml", "w", newline="") as f:
     f.write('<config><device.info><keyboard name="Huge" device_type="201" device_info="huge">'
@@ -29,7 +28,7 @@ with open(f"{work}/keys/layouts/huge.xml", "w", newline="") as f:
     f.write('<?xml version="1.0" encoding="UTF-8"?>\r\n<device.info>\r\n'
             '<Keyboard row_count="6" col_count="21">\r\n<KeyItems>\r\n')
     for i in range(1_000_000):
-        f.write(f'<key code="{i % 256:X}" key_index="{i % 110}" rect="{i % 999}#1#2#3"/>\r\n')
+        f.write(f'<key code="{i % 256:X}" key_index="{i % 110}" icon="abc"/>\r\n')
     f.write("</KeyItems>\r\n</Keyboard>\r\n</device.info>\r\n")
 PY
 
@@ -39,6 +38,7 @@ measure() {
     { echo "$what: failed"; cat "$WORK/err"; return 1; }
   printf '%-40s %s\n' "$what" "$(cat "$WORK/time")"
 }
+printf '%-40s %s\n' "config.xml size" "$(stat -c %s "$WORK/models/config.xml") bytes"
 printf '%-40s %s\n' "layout file size" "$(stat -c %s "$WORK/keys/layouts/huge.xml") bytes"
 measure "catalogue, 100000 models" "$CTL" --program-dir "$WORK/models" catalogue
 measure "catalogue --layout, 1000000 keys" "$CTL" --program-dir "$WORK/keys" catalogue --layout Huge
