@@ -35,21 +35,22 @@ bool SettledAt(const FileIdentity& file, long long now_ns) {
 }
 
 // The texts of the file at path, read again only when the file has changed
-// since; null when it cannot be read.
-std::shared_ptr<const IniIndex> TextsOf(const std::string& path) {
+// since; null, with the reason in error, when it cannot be read.
+std::shared_ptr<const IniIndex> TextsOf(const std::string& path, std::string& error) {
     static std::mutex mutex;
     static std::map<std::string, ReadTexts> files;
     const std::optional<FileIdentity> now = IdentifyFile(path);
     std::lock_guard lock(mutex);
     if (!now) {
         files.erase(path);
+        error = "there is no such file";
         return nullptr;
     }
     if (const auto it = files.find(path);
         it != files.end() && it->second.settled && it->second.identity == *now) {
         return it->second.index;
     }
-    const auto bytes = ReadWholeFile(path);
+    const auto bytes = ReadDataFile(path, kMaxLanguageFileBytes, &error);
     if (!bytes) {
         files.erase(path);
         return nullptr;
@@ -80,16 +81,20 @@ int StartLanguageId() {
     return kDefaultLanguageId;
 }
 
-std::string ReadLanguageText(const std::string& path, std::string_view section, int id) {
-    const std::shared_ptr<const IniIndex> texts = TextsOf(path);
+TextLookup LookUpLanguageText(const std::string& path, std::string_view section, int id) {
+    TextLookup lookup;
+    const std::shared_ptr<const IniIndex> texts = TextsOf(path, lookup.file_error);
     if (!texts) {
-        return {};
+        return lookup;
     }
-    const auto value = texts->Find(section, std::to_string(id));
-    if (!value) {
-        return {};
+    if (const auto value = texts->Find(section, std::to_string(id))) {
+        lookup.text = CutToUtf16Units(*value, kMaxTextUnits);
     }
-    return CutToUtf16Units(*value, kMaxTextUnits);
+    return lookup;
+}
+
+std::string ReadLanguageText(const std::string& path, std::string_view section, int id) {
+    return LookUpLanguageText(path, section, id).text.value_or(std::string());
 }
 
 std::string GetText(std::string_view section, int id) {

@@ -3,6 +3,7 @@
 // language. A file is read once and its texts kept until the file changes:
 // a change of language, or of the file, shows at the next lookup.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,5 +30,15 @@ inline std::string GetText(int id) {
 
 // Same lookup in a given file.
 std::string ReadLanguageText(const std::string& path, std::string_view section, int id);
+
+// Largest language file read.
+inline constexpr std::size_t kMaxLanguageFileBytes = std::size_t{16} << 20;
+
+// A lookup that tells a missing text from an empty one.
+struct TextLookup {
+    std::optional<std::string> text; // nullopt when there is no such text
+    std::string file_error;          // why the file could not be read; empty when it was
+};
+TextLookup LookUpLanguageText(const std::string& path, std::string_view section, int id);
 
 } // namespace kovrin

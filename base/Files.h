@@ -2,6 +2,7 @@
 // Whole-file reading and replacing on POSIX descriptors, and the check that a
 // name stays inside its folder.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,37 @@ std::optional<std::string> ReadWholeFile(const std::string& path,
 std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t max_bytes,
                                            std::string* error_text = nullptr,
                                            bool* missing = nullptr);
+
+// Whole content of the regular file the path names, following symbolic
+// links, of at most max_bytes. The file is opened once without blocking (a
+// FIFO or device never makes it wait), checked on its descriptor and read
+// from it. Anything else — a folder, a FIFO, a device, a socket or a file
+// larger than max_bytes — gives nullopt; error_text receives the reason and
+// *error_number the matching errno value (EISDIR, EINVAL, EFBIG or the
+// failing call's).
+std::optional<std::string> ReadDataFile(const std::string& path, std::size_t max_bytes,
+                                        std::string* error_text = nullptr,
+                                        int* error_number = nullptr);
+
+// ReadDataFile for a reader that decodes as it reads: the content is handed
+// to take in pieces, in order, with the file's size (as the open file gave
+// it) for reserving room. False, with the reason, when the file is not read
+// to its end; take may have had some pieces by then.
+bool ReadDataFileInPieces(const std::string& path, std::size_t max_bytes,
+                          const std::function<void(std::string_view piece, std::size_t size)>& take,
+                          std::string* error_text = nullptr, int* error_number = nullptr);
+
+// The first bytes (at most count) of the regular file the path names,
+// following symbolic links, read as ReadDataFile reads; nullopt with the
+// reason for anything else.
+std::optional<std::string> ReadDataFileStart(const std::string& path, std::size_t count,
+                                             std::string* error_text = nullptr);
+
+// What is at a path, following symbolic links.
+enum class FileKind { kNothing, kRegular, kFolder, kFifo, kDevice, kSocket, kOther };
+FileKind KindOfFile(const std::string& path);
+// "a regular file", "a folder", "a FIFO", ...
+std::string DescribeFileKind(FileKind kind);
 
 // Replaces the file with the data so that a crash leaves either the old or the
 // new content, never a mix: the data goes to a temporary file in the same

@@ -5,7 +5,6 @@
 #include "xml/XmlDocument.h"
 
 #include <algorithm>
-#include <filesystem>
 
 namespace kovrin {
 namespace {
@@ -74,11 +73,16 @@ bool ReadCatalogue(XmlDocument& doc, Catalogue& catalogue) {
 bool LoadCatalogueFile(const std::string& path, Catalogue& catalogue, std::string* error) {
     catalogue = Catalogue{};
     XmlDocument doc;
-    if (!doc.LoadFile(path)) {
+    if (!doc.LoadFile(path, kMaxConfigFileBytes)) {
         if (error != nullptr) {
-            std::error_code ec;
-            *error = std::filesystem::exists(path, ec) ? path + " is not well-formed XML"
-                                                       : "cannot read " + path;
+            *error = doc.ReadError().empty() ? path + " is not well-formed XML"
+                                             : "cannot read " + path + ": " + doc.ReadError();
+        }
+        return false;
+    }
+    if (const std::string beyond = doc.BeyondIndexWidths(); !beyond.empty()) {
+        if (error != nullptr) {
+            *error = path + " is not read: " + beyond;
         }
         return false;
     }

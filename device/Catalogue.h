@@ -28,6 +28,9 @@ struct Catalogue {
 // inside its folder is refused with its modes and noted in problems.
 bool ReadCatalogue(XmlDocument& doc, Catalogue& catalogue);
 
+// Largest config.xml read.
+inline constexpr std::size_t kMaxConfigFileBytes = std::size_t{16} << 20;
+
 // Loads config.xml from path and reads its catalogue. False, with the reason
 // in error, when the file cannot be read, is not well-formed or has no config
 // root; a file without device.info gives an empty catalogue and true.

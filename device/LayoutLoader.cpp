@@ -9,7 +9,6 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <limits>
 
 namespace kovrin {
@@ -154,8 +153,16 @@ void ReadKeyboard(XmlDocument& doc, KeyboardLayout& layout, std::vector<std::str
     }
     if (doc.FindElement("KeyItems") && doc.EnterElement()) {
         std::array<bool, kMatrixRows * kMatrixColumns> taken{};
+        std::size_t listed = 0;
         while (doc.FindElement("key")) {
-            ReadKey(doc, layout, taken, warnings);
+            if (++listed <= kMaxLayoutKeys) {
+                ReadKey(doc, layout, taken, warnings);
+            }
+        }
+        if (listed > kMaxLayoutKeys) {
+            warnings.push_back("the layout lists " + std::to_string(listed) +
+                               " keys; only the first " + std::to_string(kMaxLayoutKeys) +
+                               " are read");
         }
         doc.LeaveElement();
     }
@@ -259,11 +266,14 @@ LayoutLoad LoadModelLayout(const std::string& layouts_folder, const ModelRecord&
     }
     const std::string path = layouts_folder + model.layout_name + ".xml";
     XmlDocument doc;
-    if (!doc.LoadFile(path)) {
-        std::error_code ec;
-        result.error = std::filesystem::exists(path, ec)
+    if (!doc.LoadFile(path, kMaxLayoutFileBytes)) {
+        result.error = doc.ReadError().empty()
                            ? "layout file " + path + " is not well-formed XML"
-                           : "layout file " + path + " cannot be read";
+                           : "layout file " + path + " cannot be read: " + doc.ReadError();
+        return result;
+    }
+    if (const std::string beyond = doc.BeyondIndexWidths(); !beyond.empty()) {
+        result.error = "layout file " + path + " is not read: " + beyond;
         return result;
     }
     if (!doc.FindElement("device.info")) {

@@ -16,6 +16,12 @@ namespace kovrin {
 
 class XmlDocument;
 
+// Largest layout file read: room for layouts far beyond any keyboard's keys.
+inline constexpr std::size_t kMaxLayoutFileBytes = std::size_t{64} << 20;
+// Most keys read from a layout: four times the cells of the key matrix, so
+// that the keys of a huge layout cannot take memory without bound.
+inline constexpr std::size_t kMaxLayoutKeys = 4 * kMatrixRows * kMatrixColumns;
+
 struct LayoutLoad {
     // The new layout; when loaded is false, the previous one with its
     // firmware address cleared (the same object when it had none).

@@ -2,7 +2,8 @@
 # Installs what is missing, builds, and runs the whole test suite:
 #  1. every test under AddressSanitizer + UndefinedBehaviorSanitizer,
 #  2. the concurrency tests under ThreadSanitizer,
-#  3. a short libFuzzer run of each fuzz target (FUZZ_SECONDS, default 60).
+#  3. a short libFuzzer run of the fuzz targets (FUZZ_SECONDS in all, default
+#     60, shared equally between them).
 # Private X, PulseAudio and D-Bus servers are started for the tests and
 # stopped afterwards.
 set -euo pipefail
@@ -35,13 +36,23 @@ run_all() {
   ctest --test-dir "$ROOT/build-asan" --output-on-failure -j "$JOBS"
   echo "== tests (TSan)"
   ctest --test-dir "$ROOT/build-tsan" --output-on-failure -j "$JOBS" -L concurrency
-  echo "== fuzz (${FUZZ_SECONDS}s per target)"
+  local targets=() f
   for f in "$ROOT"/build-fuzz/fuzz/fuzz_*; do
-    [ -x "$f" ] || continue
+    [ -x "$f" ] && targets+=("$f")
+  done
+  [ ${#targets[@]} -gt 0 ] || return 0
+  local seconds=$(( FUZZ_SECONDS / ${#targets[@]} ))
+  [ "$seconds" -gt 0 ] || seconds=1
+  echo "== fuzz (${FUZZ_SECONDS}s in all, ${seconds}s per target)"
+  for f in "${targets[@]}"; do
     name=$(basename "$f")
     corpus=$(mktemp -d)
     cp -r "$ROOT/fuzz/corpus/${name#fuzz_}/." "$corpus/" 2>/dev/null || true
-    "$f" -max_total_time="$FUZZ_SECONDS" -max_len=65536 -rss_limit_mb=4096 \
+    # The readers of the program's files start from the shipped files.
+    if [ "$name" = fuzz_files ]; then
+      cp "$ROOT"/data/config.xml "$ROOT"/data/layouts/*.xml "$ROOT"/data/language/*.lan "$corpus/"
+    fi
+    "$f" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=4096 \
       -print_final_stats=1 "$corpus" 2>&1 | tail -n 15
     rm -rf "$corpus"
   done

@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 namespace kovrin {
 namespace {
@@ -86,12 +85,16 @@ bool Exists(const std::string& path) {
 
 // An empty file or one that starts like an SQLite database. Anything else is
 // kept away from SQLite, which would remove a log beside it when closing.
+// Only a regular file is read: a FIFO or device at the path never holds the
+// caller.
 bool HasDatabaseHeader(const std::string& path) {
     static constexpr char kMagic[] = "SQLite format 3"; // and its terminating zero
-    std::ifstream in(path, std::ios::binary);
-    char header[sizeof kMagic] = {};
-    in.read(header, sizeof header);
-    return in.gcount() == 0 || std::memcmp(header, kMagic, sizeof kMagic) == 0;
+    const std::optional<std::string> header = ReadDataFileStart(path, sizeof kMagic);
+    if (!header) {
+        return false;
+    }
+    return header->empty() || (header->size() == sizeof kMagic &&
+                               std::memcmp(header->data(), kMagic, sizeof kMagic) == 0);
 }
 
 // True when the file reads as an undamaged database. Opened read-only so a
@@ -219,6 +222,15 @@ bool KeyboardDatabase::Open(const std::string& data_folder, const std::string& m
         return false;
     }
     const bool exists = Exists(path_);
+    // SQLite would wait on a FIFO and fail on a folder or device without
+    // saying why.
+    const FileKind kind = KindOfFile(path_);
+    if (kind == FileKind::kFolder || kind == FileKind::kFifo || kind == FileKind::kDevice ||
+        kind == FileKind::kSocket) {
+        Fail(DatabaseState::kNotADatabase,
+             "cannot open " + path_ + ": it is not a regular file but " + DescribeFileKind(kind));
+        return false;
+    }
     if (exists && !HasDatabaseHeader(path_)) {
         Fail(DatabaseState::kNotADatabase, "cannot open " + path_ + ": file is not a database");
         return false;

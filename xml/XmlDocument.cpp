@@ -6,6 +6,7 @@
 #include "xml/XmlEntities.h"
 #include "xml/XmlMarkup.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace kovrin {
@@ -63,11 +64,16 @@ bool XmlDocument::SetText(std::string_view utf8) {
     return WellFormed();
 }
 
-bool XmlDocument::LoadFile(const std::string& path) {
+bool XmlDocument::LoadFile(const std::string& path, std::size_t max_bytes) {
     log_.Clear();
+    read_error_.clear();
     std::u16string text;
     std::uint32_t flags = flags_;
-    if (!DecodeFile(path, text, log_, flags) || text.size() > kMaxTextUnits) {
+    if (!DecodeFile(path, text, log_, flags, max_bytes, &read_error_)) {
+        return false;
+    }
+    if (text.size() > kMaxTextUnits) {
+        read_error_ = "its text is too long";
         return false;
     }
     text_ = std::move(text);
@@ -84,6 +90,35 @@ bool XmlDocument::SaveFile(const std::string& path) {
 bool XmlDocument::WellFormed() const {
     const std::uint32_t root = index_[0].first_child;
     return root != 0 && index_[root].next_sibling == 0 && !ill_formed_;
+}
+
+std::string XmlDocument::BeyondIndexWidths() const {
+    constexpr std::uint32_t kMaxLevel = 65'535;
+    constexpr std::uint32_t kMaxStartTag = 4'194'303;
+    constexpr std::uint32_t kMaxEndTag = 1'023;
+    std::uint32_t level = 0;
+    std::uint32_t start_tag = 0;
+    std::uint32_t end_tag = 0;
+    for (std::size_t i = 1; i < index_.size(); ++i) {
+        level = std::max(level, index_[i].level);
+        start_tag = std::max(start_tag, index_[i].start_tag_length);
+        end_tag = std::max(end_tag, index_[i].end_tag_length);
+    }
+    const auto over = [](const char* what, std::uint32_t value, const char* unit,
+                         std::uint32_t limit) {
+        return std::string(what) + std::to_string(value) + unit + " (at most " +
+               std::to_string(limit) + ")";
+    };
+    if (level > kMaxLevel) {
+        return over("elements nest to level ", level, "", kMaxLevel);
+    }
+    if (start_tag > kMaxStartTag) {
+        return over("a start tag is ", start_tag, " characters long", kMaxStartTag);
+    }
+    if (end_tag > kMaxEndTag) {
+        return over("an end tag is ", end_tag, " characters long", kMaxEndTag);
+    }
+    return {};
 }
 
 std::string XmlDocument::ResultLog() const {

@@ -9,6 +9,7 @@
 //
 // A document is used by one thread at a time.
 
+#include "xml/XmlEncoding.h"
 #include "xml/XmlLog.h"
 #include "xml/XmlMarkup.h"
 
@@ -45,8 +46,11 @@ public:
     // Replaces the text and parses it; true when it is well-formed.
     bool SetText(std::string_view utf8);
     // Reads the file in whatever encoding it has and parses it; false when it
-    // cannot be read or is not well-formed.
-    bool LoadFile(const std::string& path);
+    // cannot be read or is not well-formed. Only a regular file of at most
+    // max_bytes is read; ReadError() then says why another was not.
+    bool LoadFile(const std::string& path, std::size_t max_bytes = kMaxXmlFileBytes);
+    // Why the last LoadFile could not read its file; empty when it could.
+    const std::string& ReadError() const { return read_error_; }
     // Writes the text in the encoding of the loaded file's byte-order mark or
     // of its declaration (UTF-8 when none). An existing file is replaced only
     // once the new content is completely written.
@@ -61,6 +65,11 @@ public:
     bool AppendElement(std::string_view name);
 
     bool WellFormed() const;
+    // What in the document goes beyond the widths its index is described
+    // with (nesting of 65,535 levels, start tags of 4,194,303 units, end
+    // tags of 1,023): the document holds it all the same, but data files
+    // the program reads are refused for it. Empty when everything fits.
+    std::string BeyondIndexWidths() const;
     std::string ResultLog() const;
     std::string Text() const;
 
@@ -113,6 +122,7 @@ private:
 
     std::u16string text_;
     XmlLog log_;
+    std::string read_error_;
     std::uint64_t generation_ = 0; // counts parses and edits
     mutable std::vector<xml::AttributeSpan> attributes_;
     mutable std::uint32_t attributes_element_ = 0;

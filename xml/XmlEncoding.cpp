@@ -6,9 +6,11 @@
 #include "xml/XmlDocument.h"
 #include "xml/XmlMarkup.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace kovrin {
 namespace {
@@ -76,27 +78,6 @@ Text CharsetOfContentType(Text content) {
         return content.substr(p, end - p);
     }
     return {};
-}
-
-bool ReadBytes(const std::string& path, std::string& bytes, int& error) {
-    errno = 0;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        error = errno != 0 ? errno : EIO;
-        return false;
-    }
-    char chunk[65536];
-    for (;;) {
-        const std::size_t n = std::fread(chunk, 1, sizeof chunk, file);
-        bytes.append(chunk, n);
-        if (n < sizeof chunk) {
-            break;
-        }
-    }
-    const bool failed = std::ferror(file) != 0;
-    error = failed ? (errno != 0 ? errno : EIO) : 0;
-    std::fclose(file);
-    return !failed;
 }
 
 // The shape test for UTF-8: every byte from 0x80 up leads a sequence whose
@@ -201,91 +182,183 @@ std::string DeclaredEncoding(std::string_view utf8) {
     return DeclaredEncoding(DecodeUtf8(utf8));
 }
 
-bool DecodeFile(const std::string& path, std::u16string& text, XmlLog& log, std::uint32_t& flags) {
-    std::string bytes;
-    int error = 0;
-    if (!ReadBytes(path, bytes, error)) {
-        log.AddFileError(std::strerror(error), error);
-        return false;
-    }
-    flags &= ~kXmlMarkFlags;
-    const std::string_view prefix = std::string_view(bytes).substr(0, kDetectionPrefix);
-    std::string encoding;
-    std::size_t body = 0;
+namespace {
+
+// What the first bytes of a file say about its encoding.
+struct FileEncoding {
+    std::string name;
+    std::size_t body = 0; // bytes of the byte-order mark
+    std::uint32_t mark_flag = 0;
     bool utf16 = false;
     bool big_endian = false;
+};
+
+FileEncoding TellEncoding(std::string_view prefix) {
+    FileEncoding e;
     if (prefix.substr(0, 3) == "\xEF\xBB\xBF") {
-        encoding = "UTF-8";
-        flags |= kXmlUtf8Mark;
-        body = 3;
+        e = {"UTF-8", 3, kXmlUtf8Mark, false, false};
     } else if (prefix.substr(0, 2) == "\xFF\xFE") {
-        encoding = "UTF-16LE";
-        flags |= kXmlUtf16LeMark;
-        body = 2;
-        utf16 = true;
+        e = {"UTF-16LE", 2, kXmlUtf16LeMark, true, false};
     } else if (prefix.substr(0, 2) == "\xFE\xFF") {
-        encoding = "UTF-16BE";
-        flags |= kXmlUtf16BeMark;
-        body = 2;
-        utf16 = true;
-        big_endian = true;
-    }
-    if (body != 0) {
-        log.Add("bom");
+        e = {"UTF-16BE", 2, kXmlUtf16BeMark, true, true};
     } else {
-        encoding = DeclaredEncoding(DecodeUtf8(prefix));
-        if (encoding.empty() && !prefix.empty() && prefix[0] == '<') {
-            encoding = "UTF-8";
+        e.name = DeclaredEncoding(DecodeUtf8(prefix));
+        if (e.name.empty() && !prefix.empty() && prefix[0] == '<') {
+            e.name = "UTF-8";
         }
     }
-    const std::string_view content = std::string_view(bytes).substr(body);
+    return e;
+}
 
-    if (utf16) {
-        // A last odd byte is no unit and is dropped.
-        const std::size_t units = content.size() / 2;
-        text.clear();
-        text.reserve(units);
-        std::size_t nulls = 0;
-        for (std::size_t i = 0; i < units; ++i) {
-            const auto b0 = static_cast<unsigned char>(content[2 * i]);
-            const auto b1 = static_cast<unsigned char>(content[2 * i + 1]);
-            const auto unit = static_cast<char16_t>(big_endian ? (b0 << 8) | b1 : (b1 << 8) | b0);
-            if (unit == 0) {
-                ++nulls;
+// UTF-8 decoded as it arrives, so that a large file is not held as bytes
+// and as text at once. Each piece is decoded up to its last ASCII byte: a
+// sequence never takes one in, so none is cut there.
+class Utf8Pieces {
+public:
+    explicit Utf8Pieces(std::u16string& text) : text_(text) {}
+
+    void Take(std::string_view bytes) {
+        for (const char c : bytes) {
+            if (c == '\0') {
+                ++nulls_;
             } else {
-                text.push_back(unit);
+                pending_.push_back(c);
             }
         }
-        log.Add("read", {{"encoding", AsciiText(encoding)}, {"length", XmlLog::Number(units)}});
-        if (nulls != 0) {
-            log.Add("nulls_removed", {{"count", XmlLog::Number(nulls)}});
+        std::size_t end = pending_.size();
+        while (end > 0 && static_cast<unsigned char>(pending_[end - 1]) >= 0x80) {
+            --end;
         }
-        if (big_endian) {
-            log.Add("endian_swap");
-        }
-        return true;
+        text_ += DecodeUtf8(std::string_view(pending_).substr(0, end));
+        pending_.erase(0, end);
     }
+    void Finish() {
+        text_ += DecodeUtf8(pending_);
+        pending_.clear();
+    }
+    std::size_t nulls() const { return nulls_; }
 
-    std::string data;
-    data.reserve(content.size());
-    for (const char c : content) {
-        if (c != '\0') {
-            data.push_back(c);
+private:
+    std::u16string& text_;
+    std::string pending_;
+    std::size_t nulls_ = 0;
+};
+
+std::u16string DecodeUtf16(std::string_view content, bool big_endian, XmlLog& log,
+                           std::string_view encoding) {
+    // A last odd byte is no unit and is dropped.
+    const std::size_t units = content.size() / 2;
+    std::u16string text;
+    text.reserve(units);
+    std::size_t nulls = 0;
+    for (std::size_t i = 0; i < units; ++i) {
+        const auto b0 = static_cast<unsigned char>(content[2 * i]);
+        const auto b1 = static_cast<unsigned char>(content[2 * i + 1]);
+        const auto unit = static_cast<char16_t>(big_endian ? (b0 << 8) | b1 : (b1 << 8) | b0);
+        if (unit == 0) {
+            ++nulls;
+        } else {
+            text.push_back(unit);
         }
     }
-    const std::size_t nulls = content.size() - data.size();
+    log.Add("read", {{"encoding", AsciiText(encoding)}, {"length", XmlLog::Number(units)}});
+    if (nulls != 0) {
+        log.Add("nulls_removed", {{"count", XmlLog::Number(nulls)}});
+    }
+    if (big_endian) {
+        log.Add("endian_swap");
+    }
+    return text;
+}
+
+// 8-bit content held whole: its encoding may have to be told from all of it.
+std::u16string Decode8Bit(std::string& bytes, std::size_t body, std::string encoding, XmlLog& log) {
+    // Zero bytes are dropped in place: a large file is not held twice.
+    const std::size_t content_size = bytes.size() - body;
+    bytes.erase(0, body);
+    bytes.erase(std::remove(bytes.begin(), bytes.end(), '\0'), bytes.end());
+    const std::size_t nulls = content_size - bytes.size();
     const bool detect = encoding.empty();
-    if (detect && LooksLikeUtf8(data)) {
+    if (detect && LooksLikeUtf8(bytes)) {
         encoding = "UTF-8";
     }
-    log.Add("read", {{"encoding", LogText(encoding)}, {"length", XmlLog::Number(content.size())}});
+    log.Add("read", {{"encoding", LogText(encoding)}, {"length", XmlLog::Number(content_size)}});
     if (nulls != 0) {
         log.Add("nulls_removed", {{"count", XmlLog::Number(nulls)}});
     }
     if (detect) {
         log.Add("utf8_detection");
     }
-    text = DecodeBytes(data, encoding);
+    return DecodeBytes(bytes, encoding);
+}
+
+} // namespace
+
+bool DecodeFile(const std::string& path, std::u16string& text, XmlLog& log, std::uint32_t& flags,
+                std::size_t max_bytes, std::string* error_text) {
+    std::string bytes; // from the start; after the choice, only what is not streamed
+    std::size_t total = 0;
+    std::optional<FileEncoding> encoding;
+    std::u16string streamed;
+    std::optional<Utf8Pieces> utf8;
+    const auto choose = [&](std::size_t size) {
+        encoding = TellEncoding(std::string_view(bytes).substr(0, kDetectionPrefix));
+        if (!encoding->utf16 && CodePageForName(encoding->name) == kCodePageUtf8) {
+            streamed.reserve(size - std::min(size, encoding->body));
+            utf8.emplace(streamed);
+            utf8->Take(std::string_view(bytes).substr(encoding->body));
+            bytes = std::string();
+        } else {
+            bytes.reserve(size);
+        }
+    };
+    const auto take = [&](std::string_view piece, std::size_t size) {
+        total += piece.size();
+        if (utf8) {
+            utf8->Take(piece);
+            return;
+        }
+        if (bytes.empty()) {
+            bytes.reserve(std::min(size, kDetectionPrefix));
+        }
+        bytes.append(piece);
+        if (!encoding && bytes.size() >= kDetectionPrefix) {
+            choose(size);
+        }
+    };
+    std::string why;
+    int error = 0;
+    if (!ReadDataFileInPieces(path, max_bytes, take, &why, &error)) {
+        // The log speaks the system's words; the caller gets the reason.
+        log.AddFileError(std::strerror(error), error);
+        if (error_text) {
+            *error_text = why;
+        }
+        return false;
+    }
+    if (!encoding) {
+        choose(bytes.size());
+    }
+    flags = (flags & ~kXmlMarkFlags) | encoding->mark_flag;
+    if (encoding->body != 0) {
+        log.Add("bom");
+    }
+    if (encoding->utf16) {
+        text = DecodeUtf16(std::string_view(bytes).substr(encoding->body), encoding->big_endian,
+                           log, encoding->name);
+        return true;
+    }
+    if (utf8) {
+        utf8->Finish();
+        log.Add("read", {{"encoding", LogText(encoding->name)},
+                         {"length", XmlLog::Number(total - encoding->body)}});
+        if (utf8->nulls() != 0) {
+            log.Add("nulls_removed", {{"count", XmlLog::Number(utf8->nulls())}});
+        }
+        text = std::move(streamed);
+    } else {
+        text = Decode8Bit(bytes, encoding->body, encoding->name, log);
+    }
     log.Add("converted_to", {{"encoding", u"UTF-16"}, {"length", XmlLog::Number(text.size())}});
     return true;
 }

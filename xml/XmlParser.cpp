@@ -87,10 +87,21 @@ private:
     std::unordered_map<std::u16string_view, std::uint32_t, NameHash, NameEqual> innermost_;
 };
 
+// At least the number of start tags: every '<' that a start tag could begin
+// with. Reserving that many records up front keeps the index from growing
+// in steps, each of which would briefly hold the old records beside the new.
+std::size_t StartTagBound(Text text) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        count += text[i] == u'<' && xml::IsNameStart(text[i + 1]);
+    }
+    return count;
+}
+
 void XmlParser::Run() {
     const std::size_t n = text_.size();
     index_.clear();
-    index_.reserve(n / 64 + 8);
+    index_.reserve(StartTagBound(text_) + 1);
     Record document;
     document.length = static_cast<std::uint32_t>(n);
     index_.push_back(document);

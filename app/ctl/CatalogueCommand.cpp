@@ -6,8 +6,13 @@
 #include "device/LayoutLoader.h"
 
 #include <cstdio>
+#include <functional>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace kovrin::ctl {
 namespace {
@@ -30,14 +35,34 @@ std::string HexId(int value, int digits) {
     return buffer;
 }
 
+// The modes of each (device type, layout name), in file order.
+using ModelKey = std::pair<int, std::string_view>;
+struct ModelKeyHash {
+    std::size_t operator()(const ModelKey& key) const {
+        return std::hash<std::string_view>()(key.second) * 31 + std::hash<int>()(key.first);
+    }
+};
+using ModesByModel = std::unordered_map<ModelKey, std::vector<const ModelRecord*>, ModelKeyHash>;
+
+ModesByModel GroupModes(const Catalogue& catalogue) {
+    ModesByModel groups;
+    for (const ModelRecord& mode : catalogue.modes) {
+        groups[{mode.device_type, mode.layout_name}].push_back(&mode);
+    }
+    return groups;
+}
+
 void PrintModels(const Catalogue& catalogue, std::ostream& out) {
+    const ModesByModel modes = GroupModes(catalogue);
     for (const ModelRecord& model : catalogue.models) {
         out << model.name << "  device type " << model.device_type << "  family "
             << Family(model.device_type) << "  layout " << model.layout_name << '\n';
-        for (const ModelRecord& mode : catalogue.modes) {
-            if (mode.device_type != model.device_type || mode.layout_name != model.layout_name) {
-                continue;
-            }
+        const auto group = modes.find({model.device_type, model.layout_name});
+        if (group == modes.end()) {
+            continue;
+        }
+        for (const ModelRecord* mode_record : group->second) {
+            const ModelRecord& mode = *mode_record;
             out << "  mode " << mode.mode << "  " << HexId(mode.vendor_id, 4) << ':'
                 << HexId(mode.product_id, 4) << "  "
                 << (mode.interface_pattern.empty() ? "(any interface)" : mode.interface_pattern)

@@ -1,4 +1,5 @@
 #include "app/Language.h"
+#include "app/Paths.h"
 #include "app/ctl/CtlCommand.h"
 #include "base/WinNumbers.h"
 
@@ -17,7 +18,18 @@ int RunText(CtlContext& context) {
     if (!lcid.empty()) {
         SetLanguageId(ParseDecimal(lcid));
     }
-    context.out << GetText(ParseDecimal(context.args[0])) << '\n';
+    const int id = ParseDecimal(context.args[0]);
+    const std::string path = LanguageFilePath(LanguageId());
+    const TextLookup lookup = LookUpLanguageText(path, kDialogSection, id);
+    if (!lookup.text) {
+        context.err << "kovrinctl: no text " << id << " in " << LanguageId();
+        if (!lookup.file_error.empty()) {
+            context.err << ": cannot read " << path << ": " << lookup.file_error;
+        }
+        context.err << '\n';
+        return 1;
+    }
+    context.out << *lookup.text << '\n';
     return 0;
 }
 

@@ -102,3 +102,27 @@ TEST(CatalogueCommand, FailsClearlyWhenDataCannotBeRead) {
     EXPECT_EQ(RunCtl({"--layout"}).code, 2);
     EXPECT_EQ(RunCtl({"extra"}).code, 2);
 }
+
+// Each model lists the modes of its device type and layout, in file order,
+// wherever in the file they are.
+TEST(CatalogueCommand, ModesAreListedUnderEveryModelTheyBelongTo) {
+    TempProgramFolder folder;
+    folder.Write("config.xml", "<config><device.info>"
+                               "<keyboard name=\"A\" device_type=\"201\" device_info=\"one\">"
+                               "<mode value=\"0\" vid=\"1\" pid=\"A0\" desc=\"a0\"/></keyboard>"
+                               "<keyboard name=\"B\" device_type=\"202\" device_info=\"one\">"
+                               "<mode value=\"0\" vid=\"1\" pid=\"B0\" desc=\"b0\"/></keyboard>"
+                               "<keyboard name=\"C\" device_type=\"201\" device_info=\"one\">"
+                               "<mode value=\"1\" vid=\"1\" pid=\"C1\" desc=\"c1\"/></keyboard>"
+                               "<keyboard name=\"D\" device_type=\"201\" device_info=\"two\"/>"
+                               "</device.info></config>");
+    const CtlRun run = RunCtl({});
+    EXPECT_EQ(run.code, 0) << run.err;
+    const std::string a0 = "  mode 0  0001:00a0  (any interface)  a0\n";
+    const std::string c1 = "  mode 1  0001:00c1  (any interface)  c1\n";
+    const std::string b0 = "  mode 0  0001:00b0  (any interface)  b0\n";
+    EXPECT_EQ(run.out, "A  device type 201  family B  layout one\n" + a0 + c1 +
+                           "B  device type 202  family B  layout one\n" + b0 +
+                           "C  device type 201  family B  layout one\n" + a0 + c1 +
+                           "D  device type 201  family B  layout two\n");
+}

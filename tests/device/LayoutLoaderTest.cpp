@@ -467,3 +467,34 @@ TEST(LightModes, DescribesTheFunctionBits) {
               "screen areas");
     EXPECT_EQ(DescribeLightFunctions(0x1001), "brightness 0x1000");
 }
+
+// However many keys a layout lists, only so many are kept, and the
+// warning says how many were listed.
+TEST(LayoutLoader, KeysBeyondTheLimitAreCountedNotKept) {
+    const struct {
+        std::size_t listed;
+        std::size_t kept;
+        bool warned;
+    } cases[] = {
+        {kMaxLayoutKeys - 1, kMaxLayoutKeys - 1, false},
+        {kMaxLayoutKeys, kMaxLayoutKeys, false},
+        {kMaxLayoutKeys + 1, kMaxLayoutKeys, true},
+        {3 * kMaxLayoutKeys, kMaxLayoutKeys, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.listed);
+        std::string keys;
+        for (std::size_t i = 0; i < c.listed; ++i) {
+            keys += "<key code=\"" + std::to_string(i % 100) + "\" key_index=\"" +
+                    std::to_string(i % 110) + "\"/>\r\n";
+        }
+        std::vector<std::string> warnings;
+        const KeyboardLayout l = ReadText(Layout(Keys(keys)), &warnings);
+        EXPECT_EQ(l.keys.size(), c.kept);
+        EXPECT_EQ(l.keys.back().key_index, static_cast<int>((c.kept - 1) % 110));
+        EXPECT_EQ(Mentions(warnings, "the layout lists " + std::to_string(c.listed) +
+                                         " keys; only the first " + std::to_string(kMaxLayoutKeys) +
+                                         " are read"),
+                  c.warned);
+    }
+}

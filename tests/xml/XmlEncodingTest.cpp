@@ -2,6 +2,7 @@
 
 #include "xml/XmlEncoding.h"
 #include "XmlTestFiles.h"
+#include "base/Utf.h"
 #include "xml/XmlCodePages.h"
 #include "xml/XmlDocument.h"
 
@@ -208,6 +209,47 @@ TEST(XmlEncodingTest, DecodingStopsAtTheEdgesOfTheData) {
         std::uint32_t flags = 0;
         ASSERT_TRUE(DecodeFile(folder.File("in.xml"), text, log, flags)) << c.what;
         EXPECT_EQ(text, c.text) << c.what;
+    }
+}
+
+// Files far larger than one read, with characters of every UTF-8 length
+// (and invalid bytes) at every position of the pieces they are read in,
+// decode as the same bytes decode in memory; zero bytes are dropped.
+TEST(XmlEncodingTest, LargeFilesDecodeAsTheirBytesDo) {
+    const std::string kUnits[] = {"a",        "\xC3\xA9", "\xE4\xB8\xAD",       "\xF0\x9F\x98\x80",
+                                  "\xE4\xB8", "\x80",     std::string(1, '\0'), "\xF8"};
+    std::string body;
+    for (std::size_t i = 0; body.size() < 200'000; ++i) {
+        body += kUnits[(i * 7 + i / 3) % 8];
+    }
+    const struct {
+        const char* what;
+        std::string head;
+        std::uint32_t flags;
+    } cases[] = {
+        {"starts with '<'", "<a v=\"", 0},
+        {"declared UTF-8", "<?xml version=\"1.0\" encoding=\"utf-8\"?><a v=\"", 0},
+        {"UTF-8 mark", "\xEF\xBB\xBF<a v=\"", kXmlUtf8Mark},
+    };
+    test::TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string bytes = c.head + body + "\"/>";
+        test::WriteBytes(folder.File("big.xml"), bytes);
+        std::u16string text;
+        XmlLog log;
+        std::uint32_t flags = 0;
+        ASSERT_TRUE(DecodeFile(folder.File("big.xml"), text, log, flags));
+        std::string without_nulls = bytes.substr(c.flags == kXmlUtf8Mark ? 3 : 0);
+        std::erase(without_nulls, '\0');
+        EXPECT_EQ(text, DecodeUtf8(without_nulls));
+        EXPECT_EQ(flags, c.flags);
+        const std::size_t nulls =
+            bytes.size() - 3 * (c.flags == kXmlUtf8Mark) - without_nulls.size();
+        ASSERT_GT(nulls, 0u);
+        EXPECT_NE(log.Text().find(u"<nulls_removed count=\"" + Utf8ToUtf16(std::to_string(nulls)) +
+                                  u"\"/>"),
+                  std::u16string::npos);
     }
 }
 
