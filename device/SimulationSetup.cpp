@@ -47,6 +47,22 @@ std::optional<SimulateRequest> ParseSimulateRequest(std::string_view text, std::
     return request;
 }
 
+std::string SimulatedFaultHelp(std::size_t indent) {
+    static constexpr const char* kLines[] = {
+        "write[:N]        the keyboard refuses the reports sent to it: the next N\n",
+        "                 output reports and the next N feature reports, or all\n",
+        "get[:N]          feature report reads fail (the next N, or all)\n",
+        "short-reply[:N]  feature report reads return only 2 bytes\n",
+        "unplug[:N]       the keyboard disappears once it has received N reports\n",
+        "                 (default 0)\n",
+    };
+    std::string help;
+    for (const char* line : kLines) {
+        help += std::string(indent, ' ') + line;
+    }
+    return help;
+}
+
 bool AddSimulatedFault(std::string_view text, SimulatedFaults& faults, std::string* error) {
     std::string_view kind = text;
     std::optional<int> count;

@@ -42,14 +42,9 @@ std::optional<SimulatedKeyboardDescription> SimulatedKeyboardFor(const SimulateR
                                                                  const std::string& layouts_folder,
                                                                  std::string* error = nullptr);
 
-// The kinds of --simulate-fault KIND[:N], for the help texts.
-inline constexpr const char* kSimulatedFaultHelp =
-    "write[:N]        the keyboard refuses the reports sent to it: the next N\n"
-    "                 output reports and the next N feature reports, or all\n"
-    "get[:N]          feature report reads fail (the next N, or all)\n"
-    "short-reply[:N]  feature report reads return only 2 bytes\n"
-    "unplug[:N]       the keyboard disappears once it has received N reports\n"
-    "                 (default 0)\n";
+// The kinds of --simulate-fault KIND[:N] for the help texts, each line
+// indented by `indent` spaces.
+std::string SimulatedFaultHelp(std::size_t indent);
 
 // Adds the fault of "KIND[:N]" to faults; false, with the reason in *error,
 // for an unknown kind or a bad count.

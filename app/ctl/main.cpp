@@ -43,19 +43,6 @@ const CtlCommand kCommands[] = {
     {"quit-request", "[LPARAM]", "ask the running program to quit", kovrin::ctl::RunQuitRequest},
 };
 
-// Every line of text with `width` spaces before it.
-std::string Indented(const std::string& text, std::size_t width) {
-    std::string out;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find('\n', start);
-        const std::size_t stop = end == std::string::npos ? text.size() : end + 1;
-        out += std::string(width, ' ') + text.substr(start, stop - start);
-        start = stop;
-    }
-    return out;
-}
-
 void PrintHelp(std::ostream& out) {
     out << "usage: kovrinctl [--program-dir DIR] COMMAND [ARGS]\n\n"
            "Global options:\n"
@@ -74,7 +61,7 @@ void PrintHelp(std::ostream& out) {
            "  --simulate-fault KIND[:N]\n"
            "                     make the simulated keyboard fail; may be given more than\n"
            "                     once. KIND is one of:\n"
-        << Indented(kovrin::kSimulatedFaultHelp, 23)
+        << kovrin::SimulatedFaultHelp(23)
         << "  --trace FILE       append every report exchanged with a keyboard to FILE\n\n"
            "Commands:\n";
     for (const auto& c : kCommands) {

@@ -41,19 +41,6 @@ namespace {
 constexpr int kSignalUnplug = SIGUSR1;
 constexpr int kSignalPlug = SIGUSR2;
 
-// Every line of text with `width` spaces before it.
-std::string Indented(const std::string& text, std::size_t width) {
-    std::string out;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find('\n', start);
-        const std::size_t stop = end == std::string::npos ? text.size() : end + 1;
-        out += std::string(width, ' ') + text.substr(start, stop - start);
-        start = stop;
-    }
-    return out;
-}
-
 void PrintUsage(std::FILE* out) {
     std::fprintf(out,
                  "usage: kovrin [--program-dir DIR] [--simulate MODEL[:MODE]] [--trace FILE]\n"
@@ -73,7 +60,7 @@ void PrintUsage(std::FILE* out) {
                  "  --simulate-fault KIND[:N]\n"
                  "                     make the simulated keyboard fail; may be given more\n"
                  "                     than once. KIND is one of:\n");
-    std::fputs(Indented(kovrin::kSimulatedFaultHelp, 23).c_str(), out);
+    std::fputs(kovrin::SimulatedFaultHelp(23).c_str(), out);
     std::fprintf(out,
                  "  --trace FILE       append every report exchanged with a keyboard to FILE\n"
                  "\n"
