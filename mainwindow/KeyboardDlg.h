@@ -201,6 +201,11 @@ private:
     // Opens the database of the load's model, with its defaults filled in
     // when the layout loaded.
     void SwitchDatabase(const LayoutLoad& load);
+    // Damaged database (KeyboardDlgDatabase.cpp): remembers the model whose
+    // file is damaged and asks the user, once the window has settled, to keep
+    // the file aside and start a new one.
+    void NoteDamagedDatabase(const LayoutLoad& load, bool damaged);
+    void OfferNewDatabase();
     void RefreshKeyViews(const KeyboardLayout& layout);
     void ApplyPageFlags(std::uint32_t page_flags);
     void ShowDeviceStateUi(const DiscoveryResult& discovery, const DeviceState& state,
@@ -245,6 +250,8 @@ private:
     int device_type_ = kStartDeviceType;
     std::string model_name_;
     CommandSelection selection_;
+    // The load whose database is damaged and not yet answered for.
+    std::optional<LayoutLoad> damaged_database_;
 
     // UI thread.
     ShownDeviceState shown_;
@@ -253,6 +260,8 @@ private:
     int selected_tab_ = -1;
     int page_title_text_ = 0;
     std::string page_icon_;
+    bool offering_new_database_ = false;
+    std::uint64_t device_states_shown_ = 0;
     bool threads_stopped_ = false;
     bool worker_started_ = false;
     std::uint64_t worker_start_timer_ = 0;

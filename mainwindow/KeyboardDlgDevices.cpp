@@ -108,6 +108,7 @@ void KeyboardDlg::SwitchDatabase(const LayoutLoad& load) {
         std::fprintf(stderr, "kovrin: cannot open the database of %s: %s\n",
                      load.model_name.c_str(), error.c_str());
     }
+    NoteDamagedDatabase(load, !opened && database_.State() == DatabaseState::kNotADatabase);
     const int profile = std::max(1, database_.GetActiveProfile());
     const int light_mode = database_.GetActiveLightMode(profile);
     std::lock_guard lock(device_mutex_);
@@ -228,6 +229,7 @@ void KeyboardDlg::ShowDeviceState(const DiscoveryResult& discovery, const Device
 void KeyboardDlg::ShowDeviceStateUi(const DiscoveryResult& discovery, const DeviceState& state,
                                     std::shared_ptr<const KeyboardLayout> layout,
                                     bool layout_changed, const std::string& model_name) {
+    ++device_states_shown_;
     shown_.applied = true;
     shown_.device_present = discovery.device_present;
     shown_.model_matched = discovery.model_matched;

@@ -1,8 +1,11 @@
 #include "services/CUIMessageBox.h"
 
 #include "app/Language.h"
+#include "tessel/MRender.h"
 #include "tessel/controls/standard/MButton.h"
 #include "tessel/controls/standard/MText.h"
+
+#include <algorithm>
 
 namespace kovrin {
 
@@ -41,15 +44,24 @@ void CUIMessageBox::InitUI(CRect client) {
         caption->SetFontWidth(16);
         caption->SetAlignment(1, 4);
     }
-    const int middle = (client.bottom - client.top) / 2;
     auto* message = dynamic_cast<MText*>(
-        CreateControl("MText", kMessageId, CRect(20, middle - 30, client.right - 20, middle + 30),
+        CreateControl("MText", kMessageId, CRect(20, kMessageTop, client.right - 20, kMessageTop),
                       message_.c_str(), 1, 1));
     if (message != nullptr) {
         message->SetFontWidth(16);
         message->SetAlignment(1, 4);
         message->EnableMultiLine(1);
         message->EnableVCenter(1);
+        // A long message (a file path, say) makes the box taller.
+        const int text =
+            MRender::MeasureText(message->GetFontChoice(), message_, client.Width() - 40).cy;
+        const int height = std::clamp(text + kMessageTop + kMessageBottom, kHeight, kMaxHeight);
+        if (height != client.Height()) {
+            const CRect at = GetWindowRect();
+            SetWindowPos(at.left, at.top, client.Width(), height);
+            client.bottom = client.top + height;
+        }
+        message->SetRect(CRect(20, kMessageTop, client.right - 20, client.bottom - kMessageBottom));
     }
     const auto button = [this](UINT id, CRect rect, int text) {
         if (auto* b = dynamic_cast<MButton*>(

@@ -24,7 +24,8 @@ public:
     Tessel::LRESULT OnMessage(Tessel::UINT id, Tessel::UINT code, Tessel::WPARAM wParam,
                               Tessel::LPARAM lParam) override;
 
-    // Creates the window (380 × 200, centred on the owner), not shown.
+    // Creates the window (380 wide, 200 high or more for a long message,
+    // centred on the owner), not shown.
     bool CreateOver(Tessel::MWindow* owner);
     // The modal result as callers use it.
     static int ResultOf(Tessel::UINT modalResult) { return modalResult == 1 ? 1 : 2; }
@@ -34,7 +35,10 @@ public:
     static constexpr Tessel::UINT kConfirmId = 33;
     static constexpr Tessel::UINT kCancelId = 34;
     static constexpr int kWidth = 380;
-    static constexpr int kHeight = 200;
+    static constexpr int kHeight = 200;    // at least; a long message adds to it
+    static constexpr int kMaxHeight = 480; // beyond it, a message is cut
+    static constexpr int kMessageTop = 50;
+    static constexpr int kMessageBottom = 50;
 
 private:
     std::string caption_;

@@ -6,6 +6,7 @@
 #include "app/Language.h"
 #include "app/Paths.h"
 #include "services/CUIMessageBox.h"
+#include "tessel/MRender.h"
 #include "tessel/Manager.h"
 #include "tessel/controls/standard/MButton.h"
 
@@ -120,6 +121,42 @@ TEST_F(MessageBoxTest, MissingLanguageTextLeavesTheButtonBlank) {
         EXPECT_EQ(TitleOf(box, CUIMessageBox::kCancelId), "");
     });
     EXPECT_EQ(CUIMessageBox::Show("?", &owner, "?", 4), 2);
+}
+
+// A message longer than the standard box holds (a file path, say) makes the
+// box taller, up to a limit; the buttons stay at the bottom.
+TEST_F(MessageBoxTest, LongMessageMakesTheBoxTaller) {
+    std::string path = "/home/someone";
+    for (int i = 0; i < 10; ++i) {
+        path += "/a folder with a long name";
+    }
+    struct Case {
+        std::string message;
+        int min_height;
+        int max_height;
+    };
+    for (const Case& c : {Case{"Short.", CUIMessageBox::kHeight, CUIMessageBox::kHeight},
+                          Case{"The file " + path + " is damaged.", CUIMessageBox::kHeight + 1,
+                               CUIMessageBox::kMaxHeight - 1},
+                          Case{std::string(40, ' ') + (path + path + path + path + path),
+                               CUIMessageBox::kMaxHeight, CUIMessageBox::kMaxHeight}}) {
+        WhenShown(CUIMessageBox::kConfirmId, [&c](CUIMessageBox& box) {
+            const CRect window = box.GetWindowRect();
+            EXPECT_GE(window.Height(), c.min_height);
+            EXPECT_LE(window.Height(), c.max_height);
+            EXPECT_EQ(window.CenterPoint(), CPoint(650, 400));
+            const CRect text = box.GetControl(CUIMessageBox::kMessageId)->GetRect();
+            auto* message = dynamic_cast<MControlFont*>(box.GetControl(CUIMessageBox::kMessageId));
+            const int needed =
+                MRender::MeasureText(message->GetFontChoice(), c.message, text.Width()).cy;
+            if (window.Height() < CUIMessageBox::kMaxHeight) {
+                EXPECT_GE(text.Height(), needed);
+            }
+            EXPECT_EQ(box.GetControl(CUIMessageBox::kConfirmId)->GetRect().bottom,
+                      window.Height() - 10);
+        });
+        EXPECT_EQ(CUIMessageBox::Show(c.message, &owner, "Long", 4), 1);
+    }
 }
 
 TEST_F(MessageBoxTest, ShowsItsBackgroundAndButtons) {
