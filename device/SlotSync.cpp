@@ -187,6 +187,10 @@ SlotPlan PlanSingleKeySync(const SlotTable& table, int key_code,
     const int type = row ? row->macro_type : kTypeDefault;
     const int value = row ? row->macro_value : 0;
     if (type == kTypeDisabled || type == kTypeKeyFunction) {
+        // A key that moves from a macro slot first leaves it.
+        if (const std::optional<int> old = table.MacroSlotOf(key_code)) {
+            plan.writes.push_back({SlotKind::kMacro, *old, key_code, kTypeDefault, 0});
+        }
         const std::optional<int> slot = table.FunctionSlotOf(key_code)
                                             ? table.FunctionSlotOf(key_code)
                                             : table.FreeFunctionSlot();
@@ -198,6 +202,10 @@ SlotPlan PlanSingleKeySync(const SlotTable& table, int key_code,
         return plan;
     }
     if (UsesMacroSlot(type)) {
+        // A key that moves from a function slot first leaves it.
+        if (const std::optional<int> old = table.FunctionSlotOf(key_code)) {
+            plan.writes.push_back({SlotKind::kFunction, *old, key_code, kTypeDefault, 0});
+        }
         const std::optional<int> slot =
             table.MacroSlotOf(key_code) ? table.MacroSlotOf(key_code) : table.FreeMacroSlot();
         if (!slot) {

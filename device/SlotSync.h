@@ -83,7 +83,9 @@ struct SlotPlan {
 SlotPlan PlanFullSync(const SlotTable& table, std::span<const KeyAssignment> rows);
 // One key: its function or macro goes to the slot that already holds the key,
 // else to the first free one; with no free slot nothing is sent (the key is
-// listed in not_sent) rather than taking another key's slot.
+// listed in not_sent) rather than taking another key's slot. A key that
+// moves between a function and a macro slot first clears the slot of the
+// other kind that holds it.
 SlotPlan PlanSingleKeySync(const SlotTable& table, int key_code,
                            const std::optional<KeyAssignment>& row);
 

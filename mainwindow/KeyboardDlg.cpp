@@ -134,12 +134,17 @@ void KeyboardDlg::StopThreads() {
         return;
     }
     threads_stopped_ = true;
+    {
+        // A worker waiting for a UI call gives up now, so joining it below
+        // cannot deadlock.
+        std::lock_guard lock(ui_calls_mutex_);
+        ui_calls_cancelled_ = true;
+        ui_calls_done_.notify_all();
+    }
     if (worker_start_timer_ != 0 && Tessel::Manager::Loop() != nullptr) {
         Tessel::Manager::Loop()->CancelTimer(worker_start_timer_);
         worker_start_timer_ = 0;
     }
-    // The worker posts to the UI thread but never waits for it, so joining
-    // it here cannot deadlock.
     if (worker_) {
         worker_->Stop();
     }
@@ -163,6 +168,22 @@ void KeyboardDlg::PostUi(std::function<void()> f) {
             f();
         }
     });
+}
+
+void KeyboardDlg::RunOnUiAndWait(std::function<void()> f) {
+    if (Tessel::Manager::IsUiThread()) {
+        f();
+        return;
+    }
+    auto ran = std::make_shared<bool>(false);
+    PostUi([this, ran, f = std::move(f)] {
+        f();
+        std::lock_guard lock(ui_calls_mutex_);
+        *ran = true;
+        ui_calls_done_.notify_all();
+    });
+    std::unique_lock lock(ui_calls_mutex_);
+    ui_calls_done_.wait(lock, [&] { return *ran || ui_calls_cancelled_; });
 }
 
 void KeyboardDlg::SetWindowEnabled(bool enabled) {

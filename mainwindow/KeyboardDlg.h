@@ -19,6 +19,7 @@
 #include "tessel/MDialog.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -34,13 +35,9 @@ class MacroPage;
 class SettingsPage;
 class SimulatedKeyboard;
 
-// Window messages of the program.
+// Window messages of the program (those of the pages are in services/Page.h).
 inline constexpr Tessel::UINT WM_KEYHOOK_EVENT = 1654;
 inline constexpr Tessel::UINT WM_TRAY_NOTIFY = 1690;
-inline constexpr Tessel::UINT WM_KEY_ACTION = 1092;
-inline constexpr Tessel::UINT WM_KEY_MENU_COMMAND = 1825;
-inline constexpr Tessel::UINT WM_PROFILE_MENU_COMMAND = 1826;
-inline constexpr Tessel::UINT WM_MACRO_MENU_COMMAND = 1827;
 inline constexpr Tessel::UINT WM_RELOAD_TEXTS = 2022;
 inline constexpr Tessel::UINT WM_INPUT = 0x00FF;
 
@@ -176,6 +173,8 @@ private:
     void LanguageChanged() override;
     void ShowWait(const std::shared_ptr<WaitToken>& token) override;
     int ShowMessage(const std::string& message, const std::string& caption, int type) override;
+    Tessel::MWindow* Owner() override { return this; }
+    void SetKeyProfile(int profile) override;
 
     // Init (KeyboardDlgInit.cpp).
     void InitFrame();
@@ -218,6 +217,10 @@ private:
     void SetTabBarVisible(bool visible);
     // Runs f on the UI thread, unless the window has gone by then.
     void PostUi(std::function<void()> f);
+    // Worker thread: runs f on the UI thread and waits until it ran, or
+    // until the window stops its threads (then f may never run). On the UI
+    // thread f runs at once.
+    void RunOnUiAndWait(std::function<void()> f);
     void StopThreads();
     void StartWorkerThread();
 
@@ -243,6 +246,10 @@ private:
 
     // Cleared on the UI thread when the window goes; posted work checks it.
     std::shared_ptr<bool> ui_alive_ = std::make_shared<bool>(true);
+    // The worker's waits for UI calls; StopThreads ends them before joining.
+    std::mutex ui_calls_mutex_;
+    std::condition_variable ui_calls_done_;
+    bool ui_calls_cancelled_ = false;
 
     // Worker thread: the device type and model whose layout and database are
     // loaded.

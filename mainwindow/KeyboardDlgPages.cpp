@@ -67,18 +67,25 @@ int KeyboardDlg::ShowMessage(const std::string& message, const std::string& capt
     return CUIMessageBox::Show(message, this, caption, type);
 }
 
-// ---- Worker reloads: posted to the pages on the UI thread ----
+void KeyboardDlg::SetKeyProfile(int profile) {
+    std::lock_guard lock(device_mutex_);
+    selection_.keys.profile = profile;
+    selection_.keys.fn_layer = 0;
+}
+
+// ---- Worker reloads: run by the pages on the UI thread ----
 
 void KeyboardDlg::ReloadMacroPage() {
     PostUi([this] { macros_->ReloadMacroPage(); });
 }
 
+// The key map the worker sends next is the one these load, so it waits.
 void KeyboardDlg::ReloadProfileList() {
-    PostUi([this] { keys_->ReloadProfileList(); });
+    RunOnUiAndWait([this] { keys_->ReloadProfileList(); });
 }
 
 void KeyboardDlg::ReloadKeyPage() {
-    PostUi([this] { keys_->ReloadKeyPage(); });
+    RunOnUiAndWait([this] { keys_->ReloadKeyPage(); });
 }
 
 void KeyboardDlg::ReloadLightingPage(LightingReload how) {

@@ -14,9 +14,16 @@
 
 namespace Tessel {
 class MTabLayout;
-}
+class MWindow;
+} // namespace Tessel
 
 namespace kovrin {
+
+// Window messages the main window hands to the page that answers them.
+inline constexpr Tessel::UINT WM_KEY_ACTION = 1092;
+inline constexpr Tessel::UINT WM_KEY_MENU_COMMAND = 1825;
+inline constexpr Tessel::UINT WM_PROFILE_MENU_COMMAND = 1826;
+inline constexpr Tessel::UINT WM_MACRO_MENU_COMMAND = 1827;
 
 class KeyboardDatabase;
 class WaitToken;
@@ -51,6 +58,11 @@ public:
     // A message box over the main window (type 0: OK; 4: Confirm and
     // Cancel); 1 when the first button was pressed, 2 otherwise.
     virtual int ShowMessage(const std::string& message, const std::string& caption, int type) = 0;
+    // The window pop-ups of the page belong to; the page's window messages
+    // (above) posted to it reach the page.
+    virtual Tessel::MWindow* Owner() = 0;
+    // The profile whose keys the page shows: the key tasks send it from now on.
+    virtual void SetKeyProfile(int profile) = 0;
 };
 
 // Control ids first to last, both included.

@@ -9,6 +9,7 @@
 // TakeReadFailure tells a read that failed from one that found nothing. Operations
 // never throw. Texts are UTF-8 in memory and in the file.
 
+#include "store/SQLiteAutoTransaction.h"
 #include "store/SQLiteDB.h"
 #include "store/StoreRows.h"
 
@@ -127,10 +128,11 @@ public:
 
     // ---- Key assignments (t_key_macro_data, t_key_otherdata) ----
 
-    // Replaces the key's assignment on its profile and layer. With macro value
-    // and macro value 2 both 0 the key's row is only removed (0 is returned).
-    // Key code 0 changes nothing and gives 0. When the new row cannot be
-    // written the old one stays. New key id or 0.
+    // Replaces the key's assignment on its profile and layer: the new key id
+    // when a row was stored. With macro value and macro value 2 both 0 the
+    // key's row is only removed and 0 is returned; key code 0 changes nothing
+    // and gives 0. When the store fails, kSaveFailed, and the old row stays.
+    static constexpr int kSaveFailed = -1;
     int SaveKeyAssignment(const KeyAssignment& assignment);
     bool GetKeyAssignment(int profile, int fn_layer, int key_code, KeyAssignment& assignment);
     int LoadKeyAssignments(int profile, int fn_layer, std::vector<KeyAssignment>& rows);
@@ -205,6 +207,23 @@ public:
     // "<file>.corrupt-<UTC time>" instead of being removed. When the old file
     // cannot be removed the store reopens it and answers false.
     bool RestoreDatabase(const std::string& data_folder, const std::string& model);
+
+    // ---- Several operations as one ----
+
+    // Holds the store's lock and one transaction: the operations run while
+    // it lives are committed together by Commit, or all undone when it ends
+    // uncommitted. Inside another scope it is a savepoint of that one.
+    class Transaction {
+    public:
+        explicit Transaction(KeyboardDatabase& database)
+            : lock_(database.mutex_), transaction_(database.db_) {}
+        bool IsActive() const { return transaction_.IsActive(); }
+        bool Commit() { return transaction_.Commit(); }
+
+    private:
+        std::lock_guard<std::recursive_mutex> lock_;
+        SQLiteAutoTransaction transaction_;
+    };
 
 private:
     using Lock = std::lock_guard<std::recursive_mutex>;

@@ -101,7 +101,7 @@ int KeyboardDatabase::SaveKeyAssignment(const KeyAssignment& a) {
                               "DELETE FROM t_key_macro_data WHERE profile = ? and fn_layer = ? "
                               "and key_code = ?",
                               {a.profile, a.fn_layer, a.key_code}))) {
-        return 0;
+        return kSaveFailed;
     }
     int id = 0;
     if (a.macro_value != 0 || a.macro_value2 != 0) {
@@ -112,10 +112,10 @@ int KeyboardDatabase::SaveKeyAssignment(const KeyAssignment& a) {
                     {a.profile, a.fn_layer, a.key_code, a.layout_value, a.layout_desc, a.macro_type,
                      a.macro_value, a.macro_value2, a.macro_value3, a.macro_desc});
         if (id == 0) {
-            return 0;
+            return kSaveFailed;
         }
     }
-    return transaction.Commit() ? id : 0;
+    return transaction.Commit() ? id : kSaveFailed;
 }
 
 bool KeyboardDatabase::GetKeyAssignment(int profile, int fn_layer, int key_code,

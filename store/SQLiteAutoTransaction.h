@@ -1,7 +1,11 @@
 #pragma once
-// A write transaction that rolls back unless committed.
+// A write transaction that rolls back unless committed. Inside a transaction
+// that is already open it is a savepoint: its commit keeps its changes for the
+// outer transaction to commit, its rollback undoes only its own changes.
 
 #include "store/SQLiteDB.h"
+
+#include <string>
 
 namespace kovrin {
 
@@ -23,6 +27,7 @@ public:
 private:
     SQLiteDB& db_;
     bool active_ = false;
+    std::string savepoint_; // empty for an outermost transaction
 };
 
 } // namespace kovrin

@@ -105,6 +105,10 @@ int SQLiteDB::CheckpointAll() {
     return sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
 }
 
+bool SQLiteDB::InTransaction() const {
+    return db_ != nullptr && sqlite3_get_autocommit(db_) == 0;
+}
+
 int SQLiteDB::Exec(const char* sql) {
     if (db_ == nullptr || sql == nullptr) {
         return SQLITE_MISUSE;

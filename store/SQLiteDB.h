@@ -52,6 +52,10 @@ public:
     int CheckpointAll();
 
     int Exec(const char* sql);
+    // True while a transaction is open on the connection.
+    bool InTransaction() const;
+    // A name for the next savepoint of the connection, unique while it is open.
+    std::string NextSavepointName() { return "sp" + std::to_string(++savepoints_); }
     // Finalises the statement's previous handle and prepares the text into
     // it. A negative length reads the text up to its terminating zero.
     int Prepare(SQLiteStatement& statement, const char* sql, int length = -1);
@@ -78,6 +82,7 @@ private:
     void RememberError(sqlite3* db, int code);
 
     sqlite3* db_ = nullptr;
+    std::uint64_t savepoints_ = 0;
     int open_error_code_ = kSQLiteOk;
     std::string open_error_;
     int read_failure_code_ = kSQLiteOk;

@@ -21,6 +21,8 @@ public:
     void LanguageChanged() override {}
     void ShowWait(const std::shared_ptr<WaitToken>&) override {}
     int ShowMessage(const std::string&, const std::string&, int) override { return 2; }
+    Tessel::MWindow* Owner() override { return nullptr; }
+    void SetKeyProfile(int) override {}
     KeyboardDatabase database;
     ShownDeviceState device;
 };

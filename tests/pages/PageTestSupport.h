@@ -45,6 +45,8 @@ public:
         messages.push_back(caption + ": " + message + " (" + std::to_string(type) + ")");
         return answer;
     }
+    Tessel::MWindow* Owner() override { return owner; }
+    void SetKeyProfile(int profile) override { key_profile = profile; }
 
     KeyboardDatabase database;
     ShownDeviceState device;
@@ -54,6 +56,8 @@ public:
     std::vector<std::shared_ptr<WaitToken>> waits;
     std::vector<std::string> messages;
     int answer = 1;
+    Tessel::MWindow* owner = nullptr;
+    int key_profile = 0;
 };
 
 // A dialog holding one page container (id 50) that hands every notification

@@ -232,7 +232,8 @@ void ExpectEveryOperationFails(KeyboardDatabase& store) {
         {"SetActiveProfile", [&] { return int{store.SetActiveProfile(1)}; }},
         {"GetActiveProfile", [&] { return store.GetActiveProfile(); }},
         {"AddDefaultConfig", [&] { return int{store.AddDefaultConfig()}; }},
-        {"SaveKeyAssignment", [&] { return store.SaveKeyAssignment(assignment); }},
+        // A failed save answers -1: 0 would say the key went back to its default.
+        {"SaveKeyAssignment", [&] { return store.SaveKeyAssignment(assignment) + 1; }},
         {"GetKeyAssignment", [&] { return int{store.GetKeyAssignment(1, 0, 4, assignment)}; }},
         {"LoadKeyAssignments", [&] { return store.LoadKeyAssignments(1, 0, keys); }},
         {"DeleteKeyAssignment", [&] { return int{store.DeleteKeyAssignment(1, 0, 4)}; }},

@@ -163,14 +163,51 @@ TEST_F(Keys, DefaultFunctionDeletesAndKeyCodeZeroChangesNothing) {
     EXPECT_EQ(Count(File(), "t_key_macro_data", "1"), "1");
 }
 
+// A failed save says so (not "removed") and keeps the old row, whether the
+// new row or the removal of the old one is refused.
 TEST_F(Keys, FailedSaveKeepsTheOldAssignment) {
     const KeyAssignment old_one = Assignment(1, 0, 30, 11);
     ASSERT_GT(store.SaveKeyAssignment(old_one), 0);
     AddFailingTrigger(File(), "BEFORE INSERT ON t_key_macro_data", "NEW.macro_value = 66");
-    EXPECT_EQ(store.SaveKeyAssignment(Assignment(1, 0, 30, 66)), 0);
+    EXPECT_EQ(store.SaveKeyAssignment(Assignment(1, 0, 30, 66)), KeyboardDatabase::kSaveFailed);
     KeyAssignment read;
     ASSERT_TRUE(store.GetKeyAssignment(1, 0, 30, read));
     ExpectSameAssignment(read, old_one);
+
+    RawDb(File()).Exec("DROP TRIGGER fail_write");
+    AddFailingTrigger(File(), "BEFORE DELETE ON t_key_macro_data", "1");
+    KeyAssignment back_to_default = Assignment(1, 0, 30, 0);
+    back_to_default.macro_value2 = 0;
+    EXPECT_EQ(store.SaveKeyAssignment(back_to_default), KeyboardDatabase::kSaveFailed);
+    ASSERT_TRUE(store.GetKeyAssignment(1, 0, 30, read));
+    ExpectSameAssignment(read, old_one);
+}
+
+// Several operations in one scope are stored together or not at all; a
+// scope inside it is undone alone.
+TEST_F(Keys, TransactionScopeCommitsTogetherOrNotAtAll) {
+    {
+        KeyboardDatabase::Transaction scope(store);
+        ASSERT_TRUE(scope.IsActive());
+        ASSERT_GT(store.SaveKeyAssignment(Assignment(1, 0, 4, 1)), 0);
+        ASSERT_GT(store.AddProfile({.name = "p"}), 0);
+        {
+            KeyboardDatabase::Transaction inner(store);
+            ASSERT_GT(store.SaveKeyAssignment(Assignment(1, 0, 5, 1)), 0);
+        }
+        // Not committed yet: another connection sees nothing.
+        EXPECT_EQ(Count(File(), "t_key_macro_data", "1"), "0");
+        EXPECT_TRUE(scope.Commit());
+    }
+    EXPECT_EQ(Count(File(), "t_key_macro_data", "1"), "1");
+    EXPECT_EQ(Count(File(), "t_profile_data", "1"), "1");
+    {
+        KeyboardDatabase::Transaction scope(store);
+        ASSERT_GT(store.SaveKeyAssignment(Assignment(1, 0, 6, 1)), 0);
+        EXPECT_TRUE(store.DeleteProfile(1));
+    }
+    EXPECT_EQ(Count(File(), "t_key_macro_data", "1"), "1");
+    EXPECT_EQ(Count(File(), "t_profile_data", "1"), "1");
 }
 
 TEST_F(Keys, LoadByLayerAndDeleteByKeyOrProfile) {

@@ -72,11 +72,14 @@ TEST(SQLiteWrapper, TransactionRollsBackUnlessCommitted) {
         SQLiteAutoTransaction transaction(db);
         ASSERT_TRUE(transaction.IsActive());
         ASSERT_EQ(db.Exec("INSERT INTO t VALUES (1)"), kSQLiteOk);
-        // A second transaction cannot start inside the first.
+        // A committed inner transaction is undone with the outer one.
         SQLiteAutoTransaction nested(db);
-        EXPECT_FALSE(nested.IsActive());
+        ASSERT_TRUE(nested.IsActive());
+        ASSERT_EQ(db.Exec("INSERT INTO t VALUES (9)"), kSQLiteOk);
+        EXPECT_TRUE(nested.Commit());
     }
     EXPECT_EQ(CountRows(db, "t"), 0);
+    EXPECT_FALSE(db.InTransaction());
     {
         SQLiteAutoTransaction transaction(db);
         ASSERT_EQ(db.Exec("INSERT INTO t VALUES (2)"), kSQLiteOk);
@@ -86,6 +89,43 @@ TEST(SQLiteWrapper, TransactionRollsBackUnlessCommitted) {
     }
     EXPECT_EQ(CountRows(db, "t"), 1);
     EXPECT_EQ(db.LastInsertRowId(), 1);
+}
+
+// Inside a transaction another one is a savepoint: rolled back, it undoes its
+// own changes only and the outer transaction goes on; committed, its changes
+// wait for the outer commit. Savepoints nest.
+TEST(SQLiteWrapper, NestedTransactionRollsBackAlone) {
+    TempDataFolder folder;
+    SQLiteDB db;
+    ASSERT_TRUE(db.Open((folder.path() + "t.db").c_str(), kCreate));
+    ASSERT_EQ(db.Exec("CREATE TABLE t (v INTEGER)"), kSQLiteOk);
+    {
+        SQLiteAutoTransaction outer(db);
+        ASSERT_TRUE(outer.IsActive());
+        ASSERT_EQ(db.Exec("INSERT INTO t VALUES (1)"), kSQLiteOk);
+        {
+            SQLiteAutoTransaction undone(db);
+            ASSERT_TRUE(undone.IsActive());
+            ASSERT_EQ(db.Exec("INSERT INTO t VALUES (2)"), kSQLiteOk);
+            {
+                SQLiteAutoTransaction kept(db);
+                ASSERT_EQ(db.Exec("INSERT INTO t VALUES (3)"), kSQLiteOk);
+                EXPECT_TRUE(kept.Commit());
+            }
+            EXPECT_TRUE(undone.Rollback());
+        }
+        EXPECT_TRUE(db.InTransaction());
+        {
+            SQLiteAutoTransaction kept(db);
+            ASSERT_EQ(db.Exec("INSERT INTO t VALUES (4)"), kSQLiteOk);
+            EXPECT_TRUE(kept.Commit());
+        }
+        ASSERT_EQ(db.Exec("INSERT INTO t VALUES (5)"), kSQLiteOk);
+        EXPECT_TRUE(outer.Commit());
+    }
+    EXPECT_FALSE(db.InTransaction());
+    EXPECT_EQ(CountRows(db, "t"), 3);
+    EXPECT_EQ(CountRows(db, "t WHERE v IN (1, 4, 5)"), 3);
 }
 
 TEST(SQLiteWrapper, TextsAreStoredAsGivenIncludingEmpty) {

@@ -301,6 +301,34 @@ TEST_F(FamilyBSingleKeyTest, MacroKeyGivenAProgramLeavesItsMacroSlot) {
     EXPECT_EQ(rig.keyboard->GetMacroSlot(1).key_code, 0);
 }
 
+// A key that changes between a function and a macro or shortcut leaves the
+// slot of its old kind before it takes one of the new kind, so the keyboard
+// never holds it in both tables.
+TEST_F(FamilyBSingleKeyTest, KeyMovingBetweenSlotKindsLeavesItsOldSlotFirst) {
+    const int macro = rig.AddMacro(1, {{kPress, 'A', 10}});
+    // 0x10 (macro slot 1) becomes a key function: macro slot 1 cleared, then
+    // the first free function slot, 3.
+    rig.AddAssignment(0x10, kTypeKeyFunction, 0xEA);
+    Sync(0x10);
+    EXPECT_EQ(SlotCommands(), (std::vector<SlotWrite>{{SlotKind::kMacro, 1, 0, 0, 0},
+                                                      {SlotKind::kFunction, 3, 0x10, 0, 0xEA}}));
+    EXPECT_EQ(rig.keyboard->GetMacroSlot(1).key_code, 0);
+    EXPECT_EQ(rig.keyboard->GetFunctionSlot(3).key_code, 0x10);
+
+    // 0x12 (function slot 1) becomes a macro: function slot 1 cleared, then
+    // the first free macro slot, 1 again.
+    rig.database.DeleteKeyAssignment(1, 0, 0x12);
+    rig.AddAssignment(0x12, kTypeMacro, macro);
+    Sync(0x12);
+    EXPECT_EQ(SlotCommands(), (std::vector<SlotWrite>{{SlotKind::kFunction, 1, 0, 0, 0},
+                                                      {SlotKind::kMacro, 1, 0x12, 0, 0}}));
+    EXPECT_EQ(rig.keyboard->GetFunctionSlot(1).key_code, 0);
+    EXPECT_EQ(rig.keyboard->GetMacroSlot(1).key_code, 0x12);
+    const std::array<std::uint8_t, 28> table = rig.keyboard->SlotTable();
+    EXPECT_EQ(std::count(table.begin(), table.end(), 0x12), 1);
+    EXPECT_EQ(std::count(table.begin(), table.end(), 0x10), 1);
+}
+
 class FamilyBFullTablesTest : public FamilyBSlotsTest {
 protected:
     static SimulatedKeyboardDescription FullTablesKeyboard() {
