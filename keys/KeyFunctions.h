@@ -44,7 +44,9 @@ std::string TipDescription(const KeyAssignment& assignment);
 // the caller.
 KeyAssignment DefaultAssignment();
 KeyAssignment DisabledAssignment(); // desc: text 202
+// A picker code (above 0) as type 2, or 12 from 500 on.
 KeyAssignment PickerAssignment(int code, std::string label);
+// A macro id (above 0) with the macro's name as desc.
 KeyAssignment MacroAssignment(int macro_id, std::string name);
 // Shortcut 1 to 15 with text 700 + n as desc; nullopt for any other number.
 std::optional<KeyAssignment> ShortcutAssignment(int number);
