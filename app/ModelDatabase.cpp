@@ -14,11 +14,18 @@ constexpr int kModeWithoutMotion = 9;
 
 } // namespace
 
+std::vector<std::string> DefaultProfileNames() {
+    std::vector<std::string> names;
+    const std::string base = GetText(kProfileNameText);
+    for (int i = 1; i <= kDefaultProfiles; ++i) {
+        names.push_back(base + " " + std::to_string(i));
+    }
+    return names;
+}
+
 DatabaseDefaults DefaultsForLayout(const KeyboardLayout& layout) {
     DatabaseDefaults defaults;
-    for (int i = 1; i <= kDefaultProfiles; ++i) {
-        defaults.profile_names.push_back(GetText(kProfileNameText) + " " + std::to_string(i));
-    }
+    defaults.profile_names = DefaultProfileNames();
     LightRow row;
     row.brightness = layout.light.default_brightness;
     row.speed = layout.light.default_speed;

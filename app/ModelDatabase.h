@@ -6,8 +6,13 @@
 #include "store/KeyboardDatabase.h"
 
 #include <string>
+#include <vector>
 
 namespace kovrin {
+
+// The names a database without profiles starts with: text 65 followed by 1,
+// 2 and 3, in the current language.
+std::vector<std::string> DefaultProfileNames();
 
 // The defaults of a database of the layout's model: three profiles named
 // after text 65 and the layout's light modes, the layout's default mode

@@ -1,6 +1,7 @@
 #include "keys/KeyPage.h"
 
 #include "app/Language.h"
+#include "keys/KeyFunctions.h"
 #include "services/PageControls.h"
 #include "services/Theme.h"
 #include "tessel/controls/CArea.h"
@@ -22,18 +23,6 @@ constexpr page::TextBinding kTexts[] = {
     {ids::kProfileAdd, 28, true},    {ids::kProfileDelete, 30, true},
     {ids::kProfileRename, 29, true}, {ids::kProfileImport, 26, true},
     {ids::kProfileExport, 27, true}, {ids::kKeyView, 304},
-};
-
-// Description texts of the picker's multimedia and launch functions (codes
-// 232 to 249).
-struct FunctionText {
-    int code;
-    int text;
-};
-constexpr FunctionText kFunctionTexts[] = {
-    {232, 272}, {233, 235}, {234, 234}, {235, 236}, {236, 231}, {237, 232},
-    {238, 230}, {239, 233}, {240, 271}, {241, 273}, {242, 270}, {243, 276},
-    {244, 277}, {245, 275}, {246, 274}, {247, 279}, {248, 278}, {249, 252},
 };
 
 } // namespace
@@ -82,7 +71,7 @@ void KeyPage::Layout(int width, int height) {
 void KeyPage::ReloadTexts() {
     page::ApplyTexts(container_, kTexts);
     if (c_.key_picker != nullptr) {
-        for (const FunctionText& f : kFunctionTexts) {
+        for (const FunctionText& f : FunctionDescriptionTexts()) {
             c_.key_picker->SetItemDesc(f.code, GetText(f.text));
         }
     }

@@ -19,6 +19,7 @@ PACKAGES=(
   libpulse-dev libsystemd-dev libdbus-1-dev
   # services the tests start, and the tools they drive the program with
   xvfb xauth x11-utils x11-xserver-utils xdotool xclip imagemagick
+  x11-xkb-utils  # setxkbmap: keyboard layouts for the key name tests
   pulseaudio pulseaudio-utils sox dbus xdg-utils
   openbox trayer  # a window manager and an XEmbed system tray to test against
   desktop-file-utils  # checks the installed desktop entry
