@@ -4,7 +4,7 @@
 // it the browser, as one argument.
 
 #include "platform/process/Spawn.h"
-#include "keys/KeyAction.h"
+#include "keys/KeyActionSystem.h"
 #include "platform/process/Process.h"
 #include "tests/support/TempDir.h"
 
@@ -209,9 +209,8 @@ TEST(SpawnTest, KeyAddressReachesTheBrowserThroughTheRealOpener) {
     KeyOtherRow row;
     row.type = keys::kKeyActionOpen;
     row.macro_desc = "example.com";
-    keys::KeyActionEffects effects;
-    effects.open_url = platform::OpenUrl;
-    ASSERT_TRUE(keys::RunKeyAction(keys::DecideKeyAction(row, nullptr), effects));
+    ASSERT_TRUE(keys::RunKeyAction(keys::DecideKeyAction(row, nullptr),
+                                   keys::SystemKeyActionEffects(nullptr)));
     EXPECT_EQ(WaitForLines(calls, 1), (Strings{"call: [http://www.example.com]"}));
 }
 
