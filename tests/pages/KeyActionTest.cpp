@@ -2,6 +2,7 @@
 // its one-line form, and running it through recorded effects.
 
 #include "keys/KeyAction.h"
+#include "tests/support/FakeKeyActionEffects.h"
 
 #include <gtest/gtest.h>
 
@@ -156,24 +157,6 @@ TEST(KeyActionTest, ProfileSwitchAsksOnlyAboutTheStoredId) {
     EXPECT_EQ(DecideKeyAction(Row(11, "", "3"), nullptr).refusal, Refusal::ProfileMissing);
 }
 
-// Each effect records its calls under its own name.
-struct RecordedEffects {
-    std::vector<std::string> calls;
-    bool result = true;
-    KeyActionEffects Effects() {
-        KeyActionEffects e;
-        e.launch = [this](const std::string& p) { return Record("launch " + p); };
-        e.open_url = [this](const std::string& u) { return Record("open " + u); };
-        e.paste = [this](const std::string& t) { return Record("paste " + t); };
-        e.switch_profile = [this](int id) { return Record("switch " + std::to_string(id)); };
-        return e;
-    }
-    bool Record(std::string call) {
-        calls.push_back(std::move(call));
-        return result;
-    }
-};
-
 TEST(KeyActionTest, RunCallsOnlyTheDecidedEffect) {
     const std::pair<KeyOtherRow, const char*> started[] = {
         {Row(8, "x", "/usr/bin/editor"), "launch /usr/bin/editor"},
@@ -184,7 +167,7 @@ TEST(KeyActionTest, RunCallsOnlyTheDecidedEffect) {
     for (const auto& [row, call] : started) {
         SCOPED_TRACE(call);
         for (const bool effect_result : {true, false}) {
-            RecordedEffects rec;
+            test::FakeKeyActionEffects rec;
             rec.result = effect_result;
             EXPECT_EQ(RunKeyAction(DecideKeyAction(row, ProfileExists), rec.Effects()),
                       effect_result);
@@ -203,7 +186,7 @@ TEST(KeyActionTest, RunCallsOnlyTheDecidedEffect) {
     };
     for (const KeyOtherRow& row : refused) {
         SCOPED_TRACE(row.macro_desc + "|" + row.param);
-        RecordedEffects rec;
+        test::FakeKeyActionEffects rec;
         EXPECT_FALSE(RunKeyAction(DecideKeyAction(row, ProfileExists), rec.Effects()));
         EXPECT_TRUE(rec.calls.empty());
     }

@@ -21,8 +21,10 @@ namespace {
 
 using kovrin::platform::PasteOutcome;
 
-// When the client asks for the clipboard.
-enum class Ask { OnKeyPress, OnKeyRelease, Never };
+// What the client does on Ctrl+V: asks for the clipboard on the key press or
+// the key release, does nothing, or puts something of its own on the
+// clipboard (as a program copying at that moment would).
+enum class Ask { OnKeyPress, OnKeyRelease, Never, TakeOver };
 
 class PasteTarget {
 public:
@@ -51,6 +53,9 @@ public:
     PasteTarget& operator=(const PasteTarget&) = delete;
 
     bool Ok() const { return dpy_ != nullptr; }
+    bool OwnsClipboard() const {
+        return XGetSelectionOwner(dpy_, XInternAtom(dpy_, "CLIPBOARD", False)) == window_;
+    }
     const std::optional<std::string>& Received() const { return received_; }
 
     // Handles what arrived, waiting up to ms for more.
@@ -70,9 +75,12 @@ public:
 private:
     void Handle(XEvent& ev) {
         const bool press = ev.type == KeyPress;
-        if ((press || ev.type == KeyRelease) && (ev.xkey.state & ControlMask) != 0 &&
-            XLookupKeysym(&ev.xkey, 0) == XK_v &&
-            ask_ == (press ? Ask::OnKeyPress : Ask::OnKeyRelease)) {
+        const bool ctrl_v = (press || ev.type == KeyRelease) &&
+                            (ev.xkey.state & ControlMask) != 0 &&
+                            XLookupKeysym(&ev.xkey, 0) == XK_v;
+        if (ctrl_v && press && ask_ == Ask::TakeOver) {
+            XSetSelectionOwner(dpy_, XInternAtom(dpy_, "CLIPBOARD", False), window_, ev.xkey.time);
+        } else if (ctrl_v && ask_ == (press ? Ask::OnKeyPress : Ask::OnKeyRelease)) {
             XConvertSelection(dpy_, XInternAtom(dpy_, "CLIPBOARD", False),
                               XInternAtom(dpy_, "UTF8_STRING", False),
                               XInternAtom(dpy_, "PASTED", False), window_, ev.xkey.time);
@@ -130,6 +138,7 @@ TEST(PasteTextTest, FocusedClientReceivesTheTextAndTheClipboardIsEmptyAfterwards
         {"client asks after the keys were released", Ask::OnKeyRelease, PasteOutcome::Fetched,
          text},
         {"client never asks", Ask::Never, PasteOutcome::NotFetched, std::nullopt},
+        {"client takes the clipboard meanwhile", Ask::TakeOver, PasteOutcome::Taken, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -150,8 +159,23 @@ TEST(PasteTextTest, FocusedClientReceivesTheTextAndTheClipboardIsEmptyAfterwards
 
         EXPECT_EQ(paste.get(), c.outcome);
         EXPECT_EQ(target.Received(), c.received);
-        EXPECT_NE(Shell("xclip -o -selection clipboard 2>/dev/null").second, 0);
+        if (c.ask == Ask::TakeOver) {
+            // What another program put there meanwhile is left alone.
+            EXPECT_TRUE(target.OwnsClipboard());
+        } else {
+            EXPECT_NE(Shell("xclip -o -selection clipboard 2>/dev/null").second, 0);
+        }
     }
+}
+
+TEST(PasteTextTest, TextBeyondOneRequestIsRefused) {
+    if (!HaveDisplay()) {
+        GTEST_SKIP() << "no DISPLAY";
+    }
+    PrivateDesktop desktop({});
+    ASSERT_TRUE(desktop.Ok()) << desktop.Error();
+    EXPECT_EQ(kovrin::platform::PasteTextNow(std::string(std::size_t{65} << 20, 'x')),
+              PasteOutcome::TooLong);
 }
 
 TEST(PasteTextTest, WithoutADisplayNothingIsPasted) {
