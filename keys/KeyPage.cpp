@@ -1,6 +1,7 @@
 #include "keys/KeyPage.h"
 
 #include "app/Language.h"
+#include "keys/KeyActionSystem.h"
 #include "keys/KeyFunctions.h"
 #include "services/PageControls.h"
 #include "services/Theme.h"
@@ -26,6 +27,15 @@ constexpr page::TextBinding kTexts[] = {
 };
 
 } // namespace
+
+KeyPage::KeyPage(PageContext& context) : Page(context) {
+    SetKeyActionEffects(keys::SystemKeyActionEffects({}));
+}
+
+void KeyPage::SetKeyActionEffects(keys::KeyActionEffects effects) {
+    action_effects_ = std::move(effects);
+    action_effects_.switch_profile = [this](int profile) { return SwitchToProfile(profile); };
+}
 
 std::span<const ControlIdRange> KeyPage::ControlIds() const {
     return kIds;
@@ -70,6 +80,7 @@ void KeyPage::Layout(int width, int height) {
 
 void KeyPage::ReloadTexts() {
     page::ApplyTexts(container_, kTexts);
+    TranslateProfileNames();
     if (c_.key_picker != nullptr) {
         for (const FunctionText& f : FunctionDescriptionTexts()) {
             c_.key_picker->SetItemDesc(f.code, GetText(f.text));
@@ -78,13 +89,67 @@ void KeyPage::ReloadTexts() {
 }
 
 LRESULT KeyPage::OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) {
-    // The profile buttons, the list, the view and the picker are not
-    // answered yet.
-    (void)id;
-    (void)code;
     (void)wParam;
-    (void)lParam;
-    return 0;
+    switch (id) {
+    case ids::kProfileAdd:
+    case ids::kProfileDelete:
+    case ids::kProfileRename:
+        if (code != CN_CLICKED) {
+            return 0;
+        }
+        if (id == ids::kProfileAdd) {
+            AddProfile();
+        } else if (id == ids::kProfileDelete) {
+            DeleteProfile();
+        } else {
+            StartRename();
+        }
+        return 1;
+    case ids::kProfileList:
+        if (code == CN_CLICKED) {
+            SelectProfile();
+            return 1;
+        }
+        if (code == CN_EDITEND) {
+            FinishRename(static_cast<int>(lParam));
+            return 1;
+        }
+        return 0;
+    case ids::kKeyView:
+        if (code == CN_CLICKED || code == CN_RCLICK) {
+            SelectKey(code == CN_RCLICK);
+            return 1;
+        }
+        return 0;
+    case ids::kKeyPicker:
+        if (code == CN_CLICKED) {
+            AssignPickerFunction();
+            return 1;
+        }
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+bool KeyPage::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    (void)wParam;
+    const int command = static_cast<int>(lParam);
+    if (msg == WM_KEY_ACTION) {
+        RunKeyAction(command);
+    } else if (msg == WM_KEY_MENU_COMMAND) {
+        OnKeyMenuCommand(command);
+    } else if (msg == WM_PROFILE_MENU_COMMAND) {
+        if (command == kMenuDeleteProfile) {
+            DeleteProfile();
+        } else if (command == kMenuRenameProfile) {
+            StartRename();
+        }
+    } else {
+        return false;
+    }
+    *result = 1;
+    return true;
 }
 
 void KeyPage::ShowLayout(const KeyboardLayout& layout) {

@@ -123,6 +123,7 @@ public:
     void ReloadMusicLayers() override;
     std::optional<std::vector<KeyColour>> LiveKeyColours() override;
     void TaskEnded(const TaskResult& result) override;
+    void KeysSynced(const KeySyncReport& report) override;
 
     // ---- Controller operations (UI thread) ----
     // Posts WM_CLOSE to this process's open pop-ups and hides its tips and drop-downs.

@@ -104,6 +104,10 @@ std::optional<std::vector<KeyColour>> KeyboardDlg::LiveKeyColours() {
     return lighting_->LiveKeyColours();
 }
 
+void KeyboardDlg::KeysSynced(const KeySyncReport& report) {
+    PostUi([this, report] { keys_->KeysSynced(report); });
+}
+
 void KeyboardDlg::TaskEnded(const TaskResult& result) {
     if (!result.Ok()) {
         PostUi([this, result] { router_.TaskFailed(result); });

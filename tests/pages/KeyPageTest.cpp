@@ -103,7 +103,7 @@ TEST_F(KeyPageTest, EveryShippedLabelFitsEveryPickerItemOrIsCut) {
     EXPECT_GT(cut, 0);
 }
 
-TEST_F(KeyPageTest, ViewShowsTheLayoutsKeysAndAnswersNothingYet) {
+TEST_F(KeyPageTest, ViewShowsTheLayoutsKeys) {
     Build();
     KeyboardLayout layout;
     layout.page_flags = kPageKeys;
@@ -111,10 +111,6 @@ TEST_F(KeyPageTest, ViewShowsTheLayoutsKeysAndAnswersNothingYet) {
     layout.keys.push_back(KeyItem{"B", "B", 0x05, KeyRect{50, 0, 90, 40}});
     page.ShowLayout(layout);
     EXPECT_EQ(page.Controls().key_view->GetKeyCount(), 2);
-    for (UINT id = ids::kProfileAdd; id <= ids::kKeyPicker; ++id) {
-        EXPECT_EQ(page.OnMessage(id, CN_CLICKED, 0, 0), 0) << id;
-    }
-    EXPECT_TRUE(context.tasks.empty());
 }
 
 } // namespace
