@@ -86,6 +86,14 @@ public:
     // What starting, opening and pasting do; the desktop's by default.
     void SetKeyActionEffects(keys::KeyActionEffects effects);
 
+    // Every key of the current profile back to its default, on every layer,
+    // then the key map sent; false (and a message) when the store failed.
+    bool RestoreProfileKeys();
+    // A new database for the model, then TASK_RESTORE with the wait dialog.
+    // False, with nothing queued, when the old file could not be replaced;
+    // the caller tells the user.
+    bool RestoreDatabase(const std::string& data_folder, const std::string& model);
+
     int CurrentProfile() const { return profile_; }
     int SelectedKey() const { return selected_key_; }
     const KeyPageControls& Controls() const { return c_; }

@@ -197,5 +197,41 @@ TEST_F(KeyPageKeysTest, SyncReportsAreToldAfterTheWaitDialog) {
     }
 }
 
+TEST_F(KeyPageKeysTest, RestoringKeysEmptiesEveryLayerOfTheCurrentProfileAndSendsTheMap) {
+    Store(0x04, kTypeKeyFunction, 30);
+    ASSERT_GT(
+        context.database.SaveKeyAssignment(
+            {.profile = 1, .fn_layer = 2, .key_code = 0x05, .macro_type = 1, .macro_value = 1}),
+        0);
+    ASSERT_GT(context.database.SaveKeyAssignment(
+                  {.profile = 2, .key_code = 0x05, .macro_type = 1, .macro_value = 1}),
+              0);
+    page.LoadKeyPage();
+    ASSERT_EQ(View().GetCheckItemCount(), 1);
+    EXPECT_TRUE(page.RestoreProfileKeys());
+    std::vector<KeyAssignment> rows;
+    for (int layer : {0, 2}) {
+        context.database.LoadKeyAssignments(1, layer, rows);
+        EXPECT_TRUE(rows.empty()) << layer;
+    }
+    context.database.LoadKeyAssignments(2, 0, rows);
+    EXPECT_EQ(rows.size(), 1u);
+    EXPECT_EQ(View().GetCheckItemCount(), 0);
+    EXPECT_EQ(context.tasks, (std::vector<int>{TASK_SYNC_KEYS}));
+}
+
+TEST_F(KeyPageKeysTest, RestoringTheDatabaseQueuesTheRestoreOnlyWhenTheFileWasReplaced) {
+    Store(0x04, kTypeKeyFunction, 30);
+    EXPECT_FALSE(page.RestoreDatabase(data.path() + "/", "no/such"));
+    EXPECT_TRUE(context.tasks.empty());
+    ASSERT_TRUE(context.database.Open(data.path() + "/", "Test Model"));
+    EXPECT_TRUE(page.RestoreDatabase(data.path() + "/", "Test Model"));
+    EXPECT_EQ(context.tasks, (std::vector<int>{TASK_RESTORE}));
+    EXPECT_EQ(context.waits.size(), 1u);
+    std::vector<KeyAssignment> rows;
+    context.database.LoadKeyAssignments(1, 0, rows);
+    EXPECT_TRUE(rows.empty());
+}
+
 } // namespace
 } // namespace kovrin::test
