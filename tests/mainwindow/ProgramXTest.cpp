@@ -460,6 +460,83 @@ TEST_F(ProgramXTest, DatabaseFileAloneHoldsEveryRowAfterTheProgramEnds) {
     }
 }
 
+// One row of a query on an SQLite file, its columns joined with '|'; empty
+// when there is none.
+std::string QueryRow(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    std::string row;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW) {
+            for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+                row += (i > 0 ? "|" : "") + std::string(text != nullptr ? text : "");
+            }
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close_v2(db);
+    return row;
+}
+
+// The key page as a user drives it: key B, then the picker's Volume up; a
+// right click on Esc and the menu's "Disable key". Each change is in the
+// database at once and reaches the keyboard.
+TEST_F(ProgramXTest, KeyPageChangesAreStoredAndSent) {
+    ProgramFolder folder(UniqueName("Kovrin Keys"));
+    ASSERT_TRUE(folder.Ok());
+    TempDir logs;
+    const std::string trace = logs / "trace.txt";
+    auto program = Start(folder, {"--simulate-fresh", "Kovrin Bolt 104", "--trace", trace});
+    const Window w = MainWindow(folder.Name());
+    ASSERT_NE(w, 0u);
+    const fs::path db = fs::path(user_.dir().path()) / "data" / (folder.Name() + " Files") / "db" /
+                        "Kovrin Bolt 104_data_v1.db";
+    // The first sync has read the slot table: the profiles are loaded.
+    ASSERT_TRUE(WaitFor(10000, [&] {
+        return ReadBytes(trace).find("cmd set 07 fb") != std::string::npos;
+    })) << ReadBytes(trace);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const XRectangle at = screen_.Frame(w);
+    const auto click = [&](int x, int y) {
+        screen_.MoveTo(at.x + x, at.y + y);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        screen_.Click(at.x + x, at.y + y);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    };
+    click(614, 315); // B on the keyboard view
+    click(710, 463); // the picker's Volume up
+    EXPECT_TRUE(WaitFor(10000, [&] {
+        return ReadBytes(trace).find("cmd set 07 fa 01 01 05 01 ea 01") != std::string::npos;
+    })) << ReadBytes(trace);
+    EXPECT_EQ(QueryRow(db.string(), "SELECT profile, fn_layer, key_code, macro_type, macro_value, "
+                                    "macro_desc FROM t_key_macro_data WHERE key_code = 5"),
+              "1|0|5|2|234|Volume up");
+    EXPECT_TRUE(screen_.SavePng(w, std::string(KOVRIN_ARTIFACT_DIR) + "/key-page.png"));
+
+    // Esc, right button; the menu opens at the pointer, "Disable key" last.
+    screen_.MoveTo(at.x + 364, at.y + 135);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    XTestFakeButtonEvent(screen_.Dpy(), 3, True, 0);
+    XTestFakeButtonEvent(screen_.Dpy(), 3, False, 0);
+    XSync(screen_.Dpy(), False);
+    std::optional<XRectangle> menu;
+    ASSERT_TRUE(WaitFor(5000, [&] { return (menu = screen_.FindPopup(w, 200)).has_value(); }));
+    screen_.MoveTo(menu->x + 40, menu->y + menu->height - 20);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    screen_.Click(menu->x + 40, menu->y + menu->height - 20);
+    EXPECT_TRUE(WaitFor(10000, [&] {
+        return ReadBytes(trace).find("cmd set 07 fa 01 02 29 01 01 01") != std::string::npos;
+    })) << ReadBytes(trace);
+    EXPECT_EQ(QueryRow(db.string(), "SELECT profile, key_code, macro_type, macro_value, macro_desc "
+                                    "FROM t_key_macro_data WHERE key_code = 41"),
+              "1|41|1|1|" + Text(202));
+
+    EXPECT_EQ(Quit(folder, 610), 0);
+    EXPECT_EQ(program->Wait(10000), std::optional<int>(0));
+}
+
 // The program's simulated keyboard keeps what it was sent between runs (here
 // prepared by kovrinctl --simulate-keep): the full sync at start finds the
 // stored assignments on it and keeps them. --simulate-fresh starts from an
