@@ -148,6 +148,56 @@ TEST_F(MainWindowKeysTest, FamilyADisablingEscSendsTheKeyMap) {
     }
 }
 
+// A key sync the page started that did not get everything onto the keyboard
+// is told in a message box (the page test checks it comes after the wait
+// dialog).
+TEST_F(MainWindowKeysTest, AnIncompleteKeySyncIsToldAfterTheWaitDialog) {
+    struct Case {
+        const char* name;
+        bool slot_table_fails;
+        int text;
+    };
+    for (const Case& c : {Case{"eleven functions on the layer", false, 372},
+                          Case{"slot table unread", true, 374}}) {
+        SCOPED_TRACE(c.name);
+        dlg.reset();
+        manager.CloseAll();
+        Start("Kovrin Bolt 104");
+        // Eleven key functions on the layer: the keyboard has ten slots.
+        for (int key = 0x04; key < 0x04 + 11; ++key) {
+            ASSERT_GT(database.SaveKeyAssignment(
+                          {.profile = 1, .key_code = key, .macro_type = 2, .macro_value = 234}),
+                      0);
+        }
+        if (c.slot_table_fails) {
+            SimulatedFaults faults;
+            faults.fail_get_feature = FaultCount{FaultCount::kAlways, -1};
+            keyboard->SetFaults(faults);
+        }
+        std::string shown;
+        std::function<void(int)> answer = [&](int tries) {
+            PostToUi([&, tries] {
+                const std::string title = "MessageBox";
+                const auto boxes = Manager::FindWindows("LumoClient", &title);
+                if (boxes.empty()) {
+                    if (tries > 0) {
+                        answer(tries - 1);
+                    }
+                    return;
+                }
+                auto* box = dynamic_cast<MDialog*>(boxes[0]);
+                shown = dynamic_cast<MControlFont*>(box->GetControl(32))->GetTitle();
+                box->PostMessageW(WM_CLOSE, 2, 0);
+            });
+        };
+        answer(400);
+        WorkerRunsDuringTheWait();
+        dlg->Keys().OnMessage(ids::kProfileList, CN_CLICKED, 0, 0);
+        ui.Pump();
+        EXPECT_EQ(shown, GetText(c.text));
+    }
+}
+
 // The worker's profile list reload runs on the UI thread while the worker
 // waits for it; a window that closes meanwhile releases the worker.
 TEST_F(MainWindowKeysTest, WorkerWaitsForTheReloadAndAClosingWindowReleasesIt) {

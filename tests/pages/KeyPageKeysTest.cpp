@@ -195,6 +195,17 @@ TEST_F(KeyPageKeysTest, SyncReportsAreToldAfterTheWaitDialog) {
         page.KeysSynced(c.report);
         EXPECT_EQ(TakeMessages(), c.messages);
     }
+    // A report that comes while the page's own sync is waiting is told once
+    // the wait dialog has closed, not over it.
+    std::size_t during = 99;
+    context.during_wait = [&] {
+        page.KeysSynced({DeviceFamily::kB, 0x05, true, false, {0x05}});
+        during = context.messages.size();
+    };
+    ClickKey(0x05);
+    ClickPicker(234);
+    EXPECT_EQ(during, 0u);
+    EXPECT_EQ(TakeMessages(), (std::vector<std::string>{Message(373, 372)}));
 }
 
 TEST_F(KeyPageKeysTest, RestoringKeysEmptiesEveryLayerOfTheCurrentProfileAndSendsTheMap) {

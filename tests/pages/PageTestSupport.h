@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,7 +41,12 @@ public:
     }
     const ShownDeviceState& Device() const override { return device; }
     void LanguageChanged() override { ++language_changes; }
-    void ShowWait(const std::shared_ptr<WaitToken>& token) override { waits.push_back(token); }
+    void ShowWait(const std::shared_ptr<WaitToken>& token) override {
+        waits.push_back(token);
+        if (during_wait) {
+            during_wait();
+        }
+    }
     int ShowMessage(const std::string& message, const std::string& caption, int type) override {
         messages.push_back(caption + ": " + message + " (" + std::to_string(type) + ")");
         return answer;
@@ -54,6 +60,7 @@ public:
     std::vector<int> key_syncs;
     int language_changes = 0;
     std::vector<std::shared_ptr<WaitToken>> waits;
+    std::function<void()> during_wait; // runs while the wait dialog would be open
     std::vector<std::string> messages;
     int answer = 1;
     Tessel::MWindow* owner = nullptr;
