@@ -6,6 +6,7 @@
 
 #include "device/DeviceTask.h"
 #include "keys/KeyFunctions.h"
+#include "tests/support/FakeKeyActionEffects.h"
 
 namespace kovrin::test {
 namespace {
@@ -206,6 +207,45 @@ TEST_F(KeyPageKeysTest, SyncReportsAreToldAfterTheWaitDialog) {
     ClickPicker(234);
     EXPECT_EQ(during, 0u);
     EXPECT_EQ(TakeMessages(), (std::vector<std::string>{Message(373, 372)}));
+}
+
+// WM_KEY_ACTION runs the row's action: the desktop's effects for a program,
+// an address or a text; a profile switch changes the page's profile and
+// selection only, and sends nothing.
+TEST_F(KeyPageKeysTest, KeyActionsRunTheirRowsAndASwitchOnlyChangesThePage) {
+    FakeKeyActionEffects fake;
+    page.SetKeyActionEffects(fake.Effects());
+    struct Case {
+        const char* desc;
+        const char* param;
+        int type;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"", "/usr/bin/true", 8, {"launch /usr/bin/true"}},
+        {"", "relative/tool", 8, {}},
+        {"example.com", "", 9, {"open http://www.example.com"}},
+        {"javascript:alert(1)", "", 9, {}},
+        {"héllo wörld", "", 10, {"paste héllo wörld"}},
+        {"switch", "2", 11, {}},
+        {"switch", "42", 11, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.desc) + c.param);
+        fake.calls.clear();
+        const int id = context.database.AddKeyOther(c.desc, c.param, c.type);
+        ASSERT_GT(id, 0);
+        LRESULT result = 0;
+        ASSERT_TRUE(page.OnWindowMessage(WM_KEY_ACTION, 0, id, &result));
+        EXPECT_EQ(fake.calls, c.calls);
+    }
+    // The switch to profile 2 took; the one to a missing profile did nothing.
+    EXPECT_EQ(page.CurrentProfile(), 2);
+    EXPECT_EQ(context.key_profile, 2);
+    EXPECT_EQ(List().GetCurSel(), 1);
+    EXPECT_EQ(context.database.GetActiveProfile(), 1);
+    EXPECT_TRUE(context.tasks.empty());
+    EXPECT_TRUE(context.key_syncs.empty());
 }
 
 TEST_F(KeyPageKeysTest, RestoringKeysEmptiesEveryLayerOfTheCurrentProfileAndSendsTheMap) {
