@@ -164,6 +164,75 @@ void BM_FamilyBFullKeySync20(benchmark::State& state) {
 BENCHMARK(BM_FamilyBFullKeySync20)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // The encoders alone: the 28 reports of a full macro slot.
+// What the key page does for a picker click, with the real clock: the
+// picker's function stored for key B, then the single-key sync the worker
+// runs for it, to the last byte of its key slot command. The overhead is the
+// time beyond the pauses the sync asks for (measured on a virtual clock).
+void BM_PickerClickToKeySlot(benchmark::State& state) {
+    BenchFolder folder;
+    KeyboardDatabase database;
+    if (!database.Open(folder.path(), "Bench")) {
+        state.SkipWithError("cannot open the store");
+        return;
+    }
+    KeyAssignment a;
+    a.profile = 1;
+    a.key_code = 0x05;
+    a.macro_type = kTypeKeyFunction;
+    a.macro_value = 0xEA;
+    a.macro_desc = "Volume up";
+    VirtualClock virtual_clock;
+    {
+        auto backend = std::make_shared<SimulatedHidBackend>();
+        backend->Attach(std::make_shared<SimulatedKeyboard>(BenchKeyboard(), virtual_clock));
+        DeviceManager manager(backend, virtual_clock);
+        manager.AddSupported(0x3A5C, 0x0201, "", 201, 0, "");
+        manager.EnumerateAndOpen();
+        manager.SelectType(201);
+        database.SaveKeyAssignment(a);
+        SyncKeySlots({manager, database, nullptr}, {1, 0}, 0x05);
+    }
+    milliseconds pauses{0};
+    for (const VirtualClock::Sleep& s : virtual_clock.Sleeps()) {
+        pauses += s.length;
+    }
+
+    RealClock& clock = RealClock::Instance();
+    auto backend = std::make_shared<SimulatedHidBackend>();
+    DeviceManager manager(backend, clock);
+    manager.AddSupported(0x3A5C, 0x0201, "", 201, 0, "");
+    std::shared_ptr<SimulatedKeyboard> keyboard;
+    std::chrono::duration<double, std::milli> measured{0};
+    std::int64_t runs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (keyboard) {
+            backend->Detach(keyboard);
+        }
+        keyboard = std::make_shared<SimulatedKeyboard>(BenchKeyboard(), clock);
+        backend->Attach(keyboard);
+        manager.CloseAll();
+        manager.EnumerateAndOpen();
+        manager.SelectType(201);
+        state.ResumeTiming();
+
+        const auto start = std::chrono::steady_clock::now();
+        database.SaveKeyAssignment(a);
+        const SlotSyncResult result = SyncKeySlots({manager, database, nullptr}, {1, 0}, 0x05);
+        measured += std::chrono::steady_clock::now() - start;
+        ++runs;
+        if (result.writes.size() != 1 || !keyboard->Violations().empty()) {
+            state.SkipWithError("the key did not reach the keyboard");
+            return;
+        }
+    }
+    const double per_run = measured.count() / static_cast<double>(runs);
+    state.counters["pauses_ms"] = static_cast<double>(pauses.count());
+    state.counters["click_to_slot_ms"] = per_run;
+    state.counters["overhead_ms"] = per_run - static_cast<double>(pauses.count());
+}
+BENCHMARK(BM_PickerClickToKeySlot)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
 void BM_MacroSlotEncoding(benchmark::State& state) {
     MacroRow macro;
     macro.play_times = 3;
