@@ -1,6 +1,7 @@
 #include "keys/CustomKeyDlg.h"
 
 #include "app/Language.h"
+#include "keys/KeyEdits.h"
 #include "keys/KeyFunctions.h"
 #include "keys/ProfileNames.h"
 #include "services/CUIMessageBox.h"
@@ -22,7 +23,6 @@ constexpr int kShortcutText = 209;
 constexpr int kFunctionLabel = 204;
 constexpr int kConfirmText = 22;
 constexpr int kCloseTip = 1;
-constexpr int kNoActions = 293;
 constexpr int kNotStored = 371;
 constexpr int kCaptionKeyboard = 373;
 constexpr COLORREF kPanelColour = 7884812;
@@ -130,9 +130,12 @@ void CustomKeyDlg::Confirm() {
     const int selected = choice != nullptr ? choice->GetCurSel() : -1;
     const int value = selected >= 0 ? static_cast<int>(choice->GetItemData(selected)) : 0;
     const std::string shown = selected >= 0 ? choice->GetItemText(selected) : std::string();
-    if (mode_ == kTypeMacro && (value <= 0 || database_.CountMacroActions(value) <= 0)) {
-        CUIMessageBox::Show(GetText(kNoActions), this, GetText(kMacroText), 0);
-        return;
+    if (mode_ == kTypeMacro) {
+        const int actions = value > 0 ? database_.CountMacroActions(value) : 0;
+        if (const auto refusal = keys::EmptyMacroRefusal(actions)) {
+            CUIMessageBox::Show(GetText(refusal->message), this, GetText(refusal->caption), 0);
+            return;
+        }
     }
     KeyAssignment a;
     a.profile = profile_;

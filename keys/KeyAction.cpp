@@ -228,6 +228,12 @@ std::string_view KeyActionRefusalText(KeyActionRefusal refusal) {
     return "";
 }
 
+std::string EscapedText(std::string_view text) {
+    std::string out;
+    AppendEscaped(out, text);
+    return out;
+}
+
 std::string DescribeKeyAction(const KeyActionDecision& decision) {
     std::string out;
     switch (decision.kind) {

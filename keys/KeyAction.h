@@ -69,6 +69,9 @@ std::optional<std::string> KeyActionAddress(std::string_view text, KeyActionRefu
 // several lines stays on one.
 std::string DescribeKeyAction(const KeyActionDecision& decision);
 
+// The text with control characters written as in DescribeKeyAction.
+std::string EscapedText(std::string_view text);
+
 // The reason for a refusal, in English ("" for None).
 std::string_view KeyActionRefusalText(KeyActionRefusal refusal);
 

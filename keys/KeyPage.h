@@ -5,6 +5,7 @@
 
 #include "app/WorkerHost.h"
 #include "keys/KeyAction.h"
+#include "keys/KeyEdits.h"
 #include "services/Page.h"
 #include "store/StoreRows.h"
 
@@ -122,7 +123,9 @@ private:
     void AssignPickerFunction();
     bool WithinFunctionLimit();
     bool WithinMacroLimit();
-    int CountOnLayer(bool (*kind)(int type));
+    std::vector<KeyAssignment> LayerRows();
+    bool Allowed(const std::optional<keys::EditRefusal>& refusal);
+    void ShowRefusal(const keys::EditRefusal& refusal);
     void ApplyKeyAssignment(KeyAssignment assignment);
     void OpenCustomKeyDialog(int type);
     void SendKey(int key_code);

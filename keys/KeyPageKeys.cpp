@@ -8,6 +8,7 @@
 #include "app/WaitToken.h"
 #include "device/DeviceTask.h"
 #include "keys/CustomKeyDlg.h"
+#include "keys/KeyEdits.h"
 #include "keys/KeyFunctions.h"
 #include "keys/ProfileNames.h"
 #include "store/KeyboardDatabase.h"
@@ -25,19 +26,11 @@ using namespace Tessel;
 
 namespace {
 
-constexpr int kFixedKey = 255;
-constexpr int kFixedKeyMessage = 365;
-constexpr int kFixedKeyCaption = 366;
-constexpr int kFunctionLimitMessage = 367;
-constexpr int kFunctionLimitCaption = 368;
-constexpr int kMacroLimitMessage = 363;
-constexpr int kMacroLimitCaption = 364;
+using keys::kFixedKey;
 constexpr int kNotStored = 371;
 constexpr int kNoFreeSlot = 372;
 constexpr int kCaptionKeyboard = 373;
 constexpr int kNoAnswer = 374;
-constexpr int kFunctionLimit = 10;
-constexpr int kMacroLimit = 12;
 constexpr int kNotice = 0;
 
 struct MenuEntry {
@@ -46,14 +39,6 @@ struct MenuEntry {
 };
 constexpr MenuEntry kKeyMenu[] = {
     {201, kMenuRestoreKey}, {206, kMenuMacroKey}, {209, kMenuShortcutKey}, {202, kMenuDisableKey}};
-
-bool TakesFunctionSlot(int type) {
-    return type == kTypeDisabled || type == kTypeKeyFunction || type == kTypeHighCode;
-}
-
-bool TakesMacroSlot(int type) {
-    return type == kTypeMacro || type == kTypeShortcut;
-}
 
 } // namespace
 
@@ -125,7 +110,7 @@ void KeyPage::SelectKey(bool open_menu) {
 void KeyPage::RefuseFixedKey() {
     c_.key_view->SetSelectItem(-1);
     c_.key_view->Redraw();
-    Context().ShowMessage(GetText(kFixedKeyMessage), GetText(kFixedKeyCaption), kNotice);
+    ShowRefusal(*keys::FixedKeyRefusal(kFixedKey));
 }
 
 void KeyPage::ShowKeyMenu() {
@@ -198,26 +183,28 @@ void KeyPage::AssignPickerFunction() {
 // Counts the function-slot assignments of the layer, the selected key
 // included; at the limit the change is refused with its message.
 bool KeyPage::WithinFunctionLimit() {
-    if (CountOnLayer(TakesFunctionSlot) < kFunctionLimit) {
-        return true;
-    }
-    Context().ShowMessage(GetText(kFunctionLimitMessage), GetText(kFunctionLimitCaption), kNotice);
-    return false;
+    return Allowed(keys::FunctionLimitRefusal(LayerRows()));
 }
 
 bool KeyPage::WithinMacroLimit() {
-    if (CountOnLayer(TakesMacroSlot) < kMacroLimit) {
-        return true;
-    }
-    Context().ShowMessage(GetText(kMacroLimitMessage), GetText(kMacroLimitCaption), kNotice);
-    return false;
+    return Allowed(keys::MacroLimitRefusal(LayerRows()));
 }
 
-int KeyPage::CountOnLayer(bool (*kind)(int type)) {
+std::vector<KeyAssignment> KeyPage::LayerRows() {
     std::vector<KeyAssignment> rows;
     Context().Database().LoadKeyAssignments(profile_, kEditedLayer, rows);
-    return static_cast<int>(std::count_if(
-        rows.begin(), rows.end(), [&](const KeyAssignment& r) { return kind(r.macro_type); }));
+    return rows;
+}
+
+bool KeyPage::Allowed(const std::optional<keys::EditRefusal>& refusal) {
+    if (refusal) {
+        ShowRefusal(*refusal);
+    }
+    return !refusal;
+}
+
+void KeyPage::ShowRefusal(const keys::EditRefusal& refusal) {
+    Context().ShowMessage(GetText(refusal.message), GetText(refusal.caption), kNotice);
 }
 
 void KeyPage::ApplyKeyAssignment(KeyAssignment a) {

@@ -5,6 +5,7 @@
 #include "app/Language.h"
 #include "app/WaitToken.h"
 #include "device/DeviceTask.h"
+#include "keys/KeyEdits.h"
 #include "keys/ProfileNames.h"
 #include "store/KeyboardDatabase.h"
 #include "tessel/controls/keyboard/KeyFuncControl.h"
@@ -20,16 +21,11 @@ using namespace Tessel;
 
 namespace {
 
-constexpr int kProfileWord = 65;
-constexpr int kTooManyProfiles = 295;
 constexpr int kDeleteQuestion = 290;
 constexpr int kDeleteCaption = 291;
-constexpr int kNameCaption = 33;
-constexpr int kNameRefused = 330;
 constexpr int kNotStored = 371;
 constexpr int kCaptionKeyboard = 373;
 constexpr int kNoProfiles = 375;
-constexpr int kMaxProfiles = 200;
 constexpr int kQuestion = 4;
 constexpr int kNotice = 0;
 
@@ -73,15 +69,14 @@ void KeyPage::AddProfile() {
     if (list == nullptr) {
         return;
     }
-    if (list->GetItemCount() >= kMaxProfiles) {
-        Context().ShowMessage(GetText(kTooManyProfiles), GetText(kProfileWord), kNotice);
+    if (!Allowed(keys::AddProfileRefusal(list->GetItemCount()))) {
         return;
     }
     std::vector<std::string> shown;
     for (int i = 0; i < list->GetItemCount(); ++i) {
         shown.push_back(list->GetItemText(i));
     }
-    const std::string name = UniqueName(GetText(kProfileWord), shown);
+    const std::string name = UniqueName(GetText(kProfileNameText), shown);
     const int id = Context().Database().AddProfile({.name = name});
     if (id <= 0) {
         Context().ShowMessage(GetText(kNotStored), GetText(kCaptionKeyboard), kNotice);
@@ -97,7 +92,7 @@ void KeyPage::AddProfile() {
 
 void KeyPage::DeleteProfile() {
     DListBox* list = c_.profile_list;
-    if (list == nullptr || list->GetItemCount() <= 1 || list->GetCurSel() < 0) {
+    if (list == nullptr || !keys::CanDeleteProfile(list->GetItemCount()) || list->GetCurSel() < 0) {
         return;
     }
     if (Context().ShowMessage(GetText(kDeleteQuestion), GetText(kDeleteCaption), kQuestion) != 1) {
@@ -143,8 +138,7 @@ void KeyPage::FinishRename(int row) {
             list->UpdateControl(1);
         }
     };
-    if (text.empty() || NameBlocked(text)) {
-        Context().ShowMessage(GetText(kNameRefused), GetText(kNameCaption), kNotice);
+    if (!Allowed(keys::ProfileNameRefusal(text))) {
         put_back();
         return;
     }

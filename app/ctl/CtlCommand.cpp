@@ -1,6 +1,7 @@
 #include "app/ctl/CtlCommand.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace kovrin::ctl {
 
@@ -19,6 +20,15 @@ std::string TakeOption(std::vector<std::string>& args, const std::string& name,
     }
     std::string value = *(it + 1);
     args.erase(it, it + 2);
+    return value;
+}
+
+std::optional<int> WholeNumber(const std::string& text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
     return value;
 }
 

@@ -3,6 +3,7 @@
 // is listed once in the table in main.cpp.
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ struct CtlCommand {
 // Sets missing_value when the option is last and has no value.
 std::string TakeOption(std::vector<std::string>& args, const std::string& name,
                        bool* missing_value = nullptr);
+
+// A decimal number that is the whole text; nothing for anything else.
+std::optional<int> WholeNumber(const std::string& text);
 
 // The line that tells how to keep a damaged database aside and start anew.
 std::string DamagedDatabaseHint(const std::string& model);

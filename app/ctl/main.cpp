@@ -22,6 +22,10 @@ int RunDevices(CtlContext& context);
 int RunFirmware(CtlContext& context);
 int RunSync(CtlContext& context);
 int RunQuitRequest(CtlContext& context);
+int RunProfile(CtlContext& context);
+int RunKey(CtlContext& context);
+int RunKeyAction(CtlContext& context);
+int RunKeyTable(CtlContext& context);
 } // namespace kovrin::ctl
 
 namespace {
@@ -41,6 +45,19 @@ const CtlCommand kCommands[] = {
     {"sync", "TASK [--profile N] [--layer N]",
      "run a device task (keys, light, colors, restore, all)", kovrin::ctl::RunSync},
     {"quit-request", "[LPARAM]", "ask the running program to quit", kovrin::ctl::RunQuitRequest},
+    {"profile", "list|add|rename ID NAME|delete ID|select ID",
+     "list or change the profiles; add, delete and select send the key map",
+     kovrin::ctl::RunProfile},
+    {"key", "list [--profile N] [--layer L]", "list a profile's key functions",
+     kovrin::ctl::RunKey},
+    {"key", "set KEY FUNCTION [--profile N]",
+     "give a key (hex) a function (code:N, disable, default, macro:ID, shortcut:N) and send it",
+     kovrin::ctl::RunKey},
+    {"key-action", "ID [--dry-run]",
+     "run a key's program-side function (a profile switch is only printed)",
+     kovrin::ctl::RunKeyAction},
+    {"keytable", "", "list the key table: evdev code, virtual key, HID usage, name",
+     kovrin::ctl::RunKeyTable},
 };
 
 void PrintHelp(std::ostream& out) {
@@ -63,6 +80,11 @@ void PrintHelp(std::ostream& out) {
            "                     once. KIND is one of:\n"
         << kovrin::SimulatedFaultHelp(23)
         << "  --trace FILE       append every report exchanged with a keyboard to FILE\n\n"
+           "The profile, key and key-action commands take --model M (the catalogue model\n"
+           "whose database is used; default: the keyboard found) and --lcid L (the display\n"
+           "language, default 1033). After a change the page would send, the keyboard\n"
+           "found gets it; without one the database alone changes. kovrinctl has no key\n"
+           "page: a key-action that switches the profile only prints the profile.\n\n"
            "Commands:\n";
     for (const auto& c : kCommands) {
         std::string synopsis = std::string(c.name) + " " + c.usage;
