@@ -95,6 +95,27 @@ SimulatedKeyboardDescription BenchKeyboard() {
     return board;
 }
 
+// The bench keyboard on the real clock, plugged in anew (with empty slots)
+// for each run.
+struct RealKeyboard {
+    std::shared_ptr<SimulatedHidBackend> backend = std::make_shared<SimulatedHidBackend>();
+    DeviceManager manager{backend, RealClock::Instance()};
+    std::shared_ptr<SimulatedKeyboard> keyboard;
+
+    RealKeyboard() { manager.AddSupported(0x3A5C, 0x0201, "", 201, 0, ""); }
+    std::shared_ptr<SimulatedKeyboard> Fresh() {
+        if (keyboard) {
+            backend->Detach(keyboard);
+        }
+        keyboard = std::make_shared<SimulatedKeyboard>(BenchKeyboard(), RealClock::Instance());
+        backend->Attach(keyboard);
+        manager.CloseAll();
+        manager.EnumerateAndOpen();
+        manager.SelectType(201);
+        return keyboard;
+    }
+};
+
 // The same sync on a virtual clock: what the code asks to sleep.
 milliseconds PausesAsked(KeyboardDatabase& database) {
     VirtualClock clock;
@@ -125,24 +146,13 @@ void BM_FamilyBFullKeySync20(benchmark::State& state) {
         return;
     }
 
-    RealClock& clock = RealClock::Instance();
-    auto backend = std::make_shared<SimulatedHidBackend>();
-    DeviceManager manager(backend, clock);
-    manager.AddSupported(0x3A5C, 0x0201, "", 201, 0, "");
-    std::shared_ptr<SimulatedKeyboard> keyboard;
+    RealKeyboard board;
+    DeviceManager& manager = board.manager;
     std::chrono::duration<double, std::milli> measured{0};
     std::int64_t runs = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        // A keyboard with empty slots for every run.
-        if (keyboard) {
-            backend->Detach(keyboard);
-        }
-        keyboard = std::make_shared<SimulatedKeyboard>(BenchKeyboard(), clock);
-        backend->Attach(keyboard);
-        manager.CloseAll();
-        manager.EnumerateAndOpen();
-        manager.SelectType(201);
+        const std::shared_ptr<SimulatedKeyboard> keyboard = board.Fresh();
         state.ResumeTiming();
 
         const auto start = std::chrono::steady_clock::now();
@@ -197,23 +207,13 @@ void BM_PickerClickToKeySlot(benchmark::State& state) {
         pauses += s.length;
     }
 
-    RealClock& clock = RealClock::Instance();
-    auto backend = std::make_shared<SimulatedHidBackend>();
-    DeviceManager manager(backend, clock);
-    manager.AddSupported(0x3A5C, 0x0201, "", 201, 0, "");
-    std::shared_ptr<SimulatedKeyboard> keyboard;
+    RealKeyboard board;
+    DeviceManager& manager = board.manager;
     std::chrono::duration<double, std::milli> measured{0};
     std::int64_t runs = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        if (keyboard) {
-            backend->Detach(keyboard);
-        }
-        keyboard = std::make_shared<SimulatedKeyboard>(BenchKeyboard(), clock);
-        backend->Attach(keyboard);
-        manager.CloseAll();
-        manager.EnumerateAndOpen();
-        manager.SelectType(201);
+        const std::shared_ptr<SimulatedKeyboard> keyboard = board.Fresh();
         state.ResumeTiming();
 
         const auto start = std::chrono::steady_clock::now();
