@@ -515,23 +515,80 @@ TEST_F(ProgramXTest, KeyPageChangesAreStoredAndSent) {
               "1|0|5|2|234|Volume up");
     EXPECT_TRUE(screen_.SavePng(w, std::string(KOVRIN_ARTIFACT_DIR) + "/key-page.png"));
 
-    // Esc, right button; the menu opens at the pointer, "Disable key" last.
-    screen_.MoveTo(at.x + 364, at.y + 135);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    XTestFakeButtonEvent(screen_.Dpy(), 3, True, 0);
-    XTestFakeButtonEvent(screen_.Dpy(), 3, False, 0);
-    XSync(screen_.Dpy(), False);
-    std::optional<XRectangle> menu;
-    ASSERT_TRUE(WaitFor(5000, [&] { return (menu = screen_.FindPopup(w, 200)).has_value(); }));
-    screen_.MoveTo(menu->x + 40, menu->y + menu->height - 20);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    screen_.Click(menu->x + 40, menu->y + menu->height - 20);
+    // The key menu at a key, by item: restore, macro, shortcut, disable.
+    const auto menu_item = [&](int x, int y, int item) {
+        screen_.MoveTo(at.x + x, at.y + y);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        XTestFakeButtonEvent(screen_.Dpy(), 3, True, 0);
+        XTestFakeButtonEvent(screen_.Dpy(), 3, False, 0);
+        XSync(screen_.Dpy(), False);
+        std::optional<XRectangle> menu;
+        ASSERT_TRUE(WaitFor(5000, [&] { return (menu = screen_.FindPopup(w, 200)).has_value(); }));
+        const int row = menu->height / 4;
+        const int y_item = menu->y + row * item + row / 2;
+        screen_.MoveTo(menu->x + 40, y_item);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        screen_.Click(menu->x + 40, y_item);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    };
+    menu_item(364, 135, 3); // Esc: disable
     EXPECT_TRUE(WaitFor(10000, [&] {
         return ReadBytes(trace).find("cmd set 07 fa 01 02 29 01 01 01") != std::string::npos;
     })) << ReadBytes(trace);
     EXPECT_EQ(QueryRow(db.string(), "SELECT profile, key_code, macro_type, macro_value, macro_desc "
                                     "FROM t_key_macro_data WHERE key_code = 41"),
               "1|41|1|1|" + Text(202));
+
+    // B: the custom-key dialog in shortcut mode, its list opened and the
+    // fourth shortcut chosen, then OK.
+    menu_item(614, 315, 2);
+    std::optional<XRectangle> dialog;
+    ASSERT_TRUE(WaitFor(5000, [&] { return (dialog = screen_.FindPopup(w, 660)).has_value(); }));
+    const auto click_screen = [&](int x, int y) {
+        screen_.MoveTo(x, y);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        screen_.Click(x, y);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    };
+    click_screen(dialog->x + 315, dialog->y + 195);       // the shortcut list
+    click_screen(dialog->x + 290, dialog->y + 195 + 126); // its fourth row
+    click_screen(dialog->x + 330, dialog->y + 322);       // OK
+    EXPECT_TRUE(WaitFor(10000, [&] {
+        return ReadBytes(trace).find("cmd set 07 f1 01 01 05 01 e0 01") != std::string::npos;
+    })) << ReadBytes(trace);
+    EXPECT_EQ(QueryRow(db.string(), "SELECT key_code, macro_type, macro_value, macro_desc FROM "
+                                    "t_key_macro_data WHERE key_code = 5"),
+              "5|7|4|" + Text(704));
+
+    // Profiles: add one, select the second, delete it (confirmed). Each
+    // change sends the key map; the window takes no input until it is sent.
+    const auto settle = [&] {
+        // The trace has been still for a while: the sync has ended.
+        std::size_t size = ReadBytes(trace).size();
+        for (int still = 0, i = 0; still < 8 && i < 200; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            const std::size_t now = ReadBytes(trace).size();
+            still = now == size ? still + 1 : 0;
+            size = now;
+        }
+    };
+    settle();
+    click(124, 75);
+    EXPECT_TRUE(WaitFor(
+        5000, [&] { return QueryRow(db.string(), "SELECT count(*) FROM t_profile_data") == "4"; }));
+    settle();
+    click(200, 148);
+    EXPECT_TRUE(WaitFor(5000, [&] {
+        return QueryRow(db.string(), "SELECT profile FROM t_profile_data WHERE status = 1") == "2";
+    }));
+    settle();
+    click(160, 75);
+    std::optional<XRectangle> box;
+    ASSERT_TRUE(WaitFor(5000, [&] { return (box = screen_.FindPopup(w, 380)).has_value(); }));
+    click_screen(box->x + box->width / 2 - 70, box->y + box->height - 25); // Confirm
+    EXPECT_TRUE(WaitFor(5000, [&] {
+        return QueryRow(db.string(), "SELECT group_concat(profile) FROM t_profile_data") == "1,3,4";
+    })) << QueryRow(db.string(), "SELECT group_concat(profile) FROM t_profile_data");
 
     EXPECT_EQ(Quit(folder, 610), 0);
     EXPECT_EQ(program->Wait(10000), std::optional<int>(0));
