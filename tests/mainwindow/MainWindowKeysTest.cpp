@@ -134,6 +134,27 @@ TEST_F(MainWindowKeysTest, FamilyBKeyChangesSendTheirSlotsByteExact) {
     }
 }
 
+TEST_F(MainWindowKeysTest, RestoringTheProfilesKeysClearsEverySlotTheKeyboardHeld) {
+    Start("Kovrin Bolt 104");
+    ClickKey(0x05);
+    ClickPicker(234);
+    ClickKey(0x29);
+    MenuCommand(kMenuDisableKey);
+    std::array<std::uint8_t, 28> table = keyboard->SlotTable();
+    ASSERT_EQ(std::count(table.begin(), table.end(), 0x05), 1);
+    ASSERT_EQ(std::count(table.begin(), table.end(), 0x29), 1);
+
+    WorkerRunsDuringTheWait();
+    EXPECT_TRUE(dlg->Keys().RestoreProfileKeys());
+    ui.Pump();
+    table = keyboard->SlotTable();
+    EXPECT_EQ(std::count(table.begin() + 1, table.begin() + 24, 0), 23)
+        << "a slot still holds a key";
+    std::vector<KeyAssignment> rows;
+    database.LoadKeyAssignments(1, 0, rows);
+    EXPECT_TRUE(rows.empty());
+}
+
 TEST_F(MainWindowKeysTest, FamilyADisablingEscSendsTheKeyMap) {
     Start("Kovrin Arc 87");
     ClickKey(0x29);
