@@ -1,4 +1,5 @@
 #include "platform/x11/TextPaste.h"
+#include "platform/x11/X11Selection.h"
 
 #include "base/Utf.h"
 
@@ -36,16 +37,6 @@ void KeepErrorsFromEndingTheProcess() {
         const XErrorHandler standard = XSetErrorHandler(nullptr);
         XSetErrorHandler(previous == standard ? IgnoreErrors : previous);
     });
-}
-
-// Characters beyond Latin-1 become '?'.
-std::string Utf8ToLatin1(std::string_view text) {
-    std::string out;
-    for (std::size_t pos = 0; pos < text.size();) {
-        const char32_t c = NextCodePoint(text, pos);
-        out.push_back(c <= 0xFF ? static_cast<char>(c) : '?');
-    }
-    return out;
 }
 
 KeyCode KeyCodeOf(Display* dpy, KeySym sym, KeyCode fallback) {
@@ -134,42 +125,11 @@ private:
     }
 
     void Answer(const XSelectionRequestEvent& r) {
-        XEvent reply{};
-        reply.xselection.type = SelectionNotify;
-        reply.xselection.display = dpy_;
-        reply.xselection.requestor = r.requestor;
-        reply.xselection.selection = r.selection;
-        reply.xselection.target = r.target;
-        reply.xselection.time = r.time;
-        reply.xselection.property = None;
-        // Obsolete clients name no property: the target serves as one.
-        const Atom property = r.property != None ? r.property : r.target;
-        const Atom utf8 = Intern("UTF8_STRING");
-        const Atom plain = Intern("text/plain;charset=utf-8");
         const bool in_time = r.time == CurrentTime || r.time >= time_;
-        if (r.selection == clipboard_ && r.owner == window_ && in_time) {
-            if (r.target == Intern("TARGETS")) {
-                const Atom targets[] = {Intern("TARGETS"), utf8, plain, Intern("TEXT"), XA_STRING};
-                XChangeProperty(dpy_, r.requestor, property, XA_ATOM, 32, PropModeReplace,
-                                reinterpret_cast<const unsigned char*>(targets),
-                                static_cast<int>(std::size(targets)));
-                reply.xselection.property = property;
-            } else if (r.target == utf8 || r.target == plain || r.target == Intern("TEXT") ||
-                       r.target == XA_STRING) {
-                const std::string bytes = r.target == XA_STRING ? Utf8ToLatin1(text_) : text_;
-                XChangeProperty(dpy_, r.requestor, property,
-                                r.target == plain       ? plain
-                                : r.target == XA_STRING ? XA_STRING
-                                                        : utf8,
-                                8, PropModeReplace,
-                                reinterpret_cast<const unsigned char*>(bytes.data()),
-                                static_cast<int>(bytes.size()));
-                reply.xselection.property = property;
-                fetched_ = true;
-            }
+        if (AnswerTextRequest(dpy_, r, text_,
+                              r.selection == clipboard_ && r.owner == window_ && in_time)) {
+            fetched_ = true;
         }
-        XSendEvent(dpy_, r.requestor, False, NoEventMask, &reply);
-        XFlush(dpy_);
     }
 
     Display* dpy_;

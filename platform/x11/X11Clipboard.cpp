@@ -2,6 +2,7 @@
 // while we own it, and fetched from its owner with a bounded wait otherwise.
 
 #include "platform/x11/X11Internal.h"
+#include "platform/x11/X11Selection.h"
 
 #include "base/Utf.h"
 
@@ -20,26 +21,6 @@ std::string Latin1ToUtf8(const unsigned char* data, unsigned long n) {
     std::string out;
     for (unsigned long i = 0; i < n; ++i) {
         AppendUtf8(out, data[i]);
-    }
-    return out;
-}
-
-// Characters beyond Latin-1 become '?'.
-std::string Utf8ToLatin1(const std::string& s) {
-    std::string out;
-    for (std::size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        const int n = c < 0x80         ? 1
-                      : (c >> 5) == 6  ? 2
-                      : (c >> 4) == 14 ? 3
-                      : (c >> 3) == 30 ? 4
-                                       : 1;
-        std::uint32_t cp = n == 1 ? c : c & (0x7F >> n);
-        for (int k = 1; k < n && i + k < s.size(); ++k) {
-            cp = cp << 6 | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-        }
-        out.push_back(cp <= 0xFF ? static_cast<char>(cp) : '?');
-        i += static_cast<std::size_t>(n);
     }
     return out;
 }
@@ -76,42 +57,8 @@ void X11WindowSystem::HandleClipboardEvent(XEvent& ev) {
         }
         return;
     }
-    const XSelectionRequestEvent& r = ev.xselectionrequest;
-    XEvent reply{};
-    reply.xselection.type = SelectionNotify;
-    reply.xselection.display = dpy_;
-    reply.xselection.requestor = r.requestor;
-    reply.xselection.selection = r.selection;
-    reply.xselection.target = r.target;
-    reply.xselection.time = r.time;
-    reply.xselection.property = None;
-    // Obsolete clients name no property: the target serves as one.
-    const Atom property = r.property != None ? r.property : r.target;
-    const Atom utf8 = A("UTF8_STRING");
-    const Atom plain = A("text/plain;charset=utf-8");
-    if (r.selection == A("CLIPBOARD") && clip_owned_) {
-        if (r.target == A("TARGETS")) {
-            const Atom targets[] = {A("TARGETS"), utf8, plain, A("TEXT"), XA_STRING};
-            XChangeProperty(dpy_, r.requestor, property, XA_ATOM, 32, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(targets),
-                            static_cast<int>(sizeof targets / sizeof targets[0]));
-            reply.xselection.property = property;
-        } else if (r.target == utf8 || r.target == plain || r.target == A("TEXT")) {
-            XChangeProperty(dpy_, r.requestor, property, r.target == plain ? plain : utf8, 8,
-                            PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(clip_text_.data()),
-                            static_cast<int>(clip_text_.size()));
-            reply.xselection.property = property;
-        } else if (r.target == XA_STRING) {
-            const std::string latin1 = Utf8ToLatin1(clip_text_);
-            XChangeProperty(dpy_, r.requestor, property, XA_STRING, 8, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(latin1.data()),
-                            static_cast<int>(latin1.size()));
-            reply.xselection.property = property;
-        }
-    }
-    XSendEvent(dpy_, r.requestor, False, NoEventMask, &reply);
-    XFlush(dpy_);
+    AnswerTextRequest(dpy_, ev.xselectionrequest, clip_text_,
+                      ev.xselectionrequest.selection == A("CLIPBOARD") && clip_owned_);
 }
 
 bool X11WindowSystem::ConvertClipboard(Atom target, std::string& out) {
