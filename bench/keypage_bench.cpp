@@ -34,6 +34,8 @@ public:
     int ShowMessage(const std::string&, const std::string&, int) override { return 2; }
     MWindow* Owner() override { return nullptr; }
     void SetKeyProfile(int) override {}
+    void ReloadKeyAssignments() override {}
+    void SetTabsEnabled(bool) override {}
     kovrin::KeyboardDatabase database;
     kovrin::ShownDeviceState device;
 };

@@ -188,17 +188,154 @@ void MacroPage::ReloadTexts() {
     page::ApplyTexts(container_, kTexts);
     SetItemTexts(c_.macro_device, kMacroDeviceTexts, false);
     SetItemTexts(c_.insert_mouse_button, kMouseButtonTexts, false);
+    TranslateMacroNames();
+}
+
+MacroPage::~MacroPage() {
+    if (grab_) {
+        grab_->Ungrab();
+        grab_->StopRaw();
+    }
+}
+
+void MacroPage::SetKeyboardGrab(std::unique_ptr<platform::KeyboardGrab> grab,
+                                LayoutCharacter layout) {
+    StopRecording();
+    grab_ = std::move(grab);
+    layout_ = std::move(layout);
 }
 
 LRESULT MacroPage::OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) {
     (void)wParam;
-    (void)lParam;
-    // The insert button and the button beside it take their clicks and do
-    // nothing; the rest of the page is not answered yet.
-    if (code == CN_CLICKED && (id == ids::kInsertButton || id == ids::kNothing225)) {
+    if (id == ids::kMacroList) {
+        return OnListMessage(code, lParam);
+    }
+    if (id >= ids::kMacroAdd && id <= ids::kMacroRename) {
+        if (code != CN_CLICKED) {
+            return 0;
+        }
+        constexpr int kCommands[] = {kMacroCommandAdd,    kMacroCommandDelete, kMacroCommandCopy,
+                                     kMacroCommandImport, kMacroCommandExport, kMacroCommandRename};
+        OnCommand(kCommands[id - ids::kMacroAdd]);
         return 1;
     }
-    return 0;
+    return OnStepsMessage(id, code);
+}
+
+LRESULT MacroPage::OnListMessage(UINT code, LPARAM lParam) {
+    switch (code) {
+    case CN_PRESSED:
+        SelectMacro();
+        return 1;
+    case CN_RCLICK:
+        OpenMacroMenu();
+        return 1;
+    case CN_EDITEND:
+        FinishRename(static_cast<int>(lParam));
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+LRESULT MacroPage::OnStepsMessage(UINT id, UINT code) {
+    if (code == CN_EDITBEGIN && id == ids::kInsertKeyField) {
+        StartKeyCapture();
+        return 1;
+    }
+    if (code == CN_EDITEND) {
+        if (id == ids::kPlayTimes || id == ids::kDelayTime) {
+            SavePlaySettings();
+        } else if (id == ids::kInsertKeyField) {
+            EndKeyCapture();
+        } else if (id == ids::kRecordList && c_.record_list->GetCurSel() >= 0) {
+            records_changed_ = true;
+            SaveRecords();
+        } else {
+            return 0;
+        }
+        return 1;
+    }
+    if (code != CN_CLICKED) {
+        return 0;
+    }
+    switch (id) {
+    case ids::kDelayRecorded:
+    case ids::kDelayNone:
+    case ids::kDelayFixed:
+        ShowDelayType(static_cast<int>(id - ids::kDelayRecorded) + 1);
+        return 1;
+    case ids::kInsertKey:
+    case ids::kInsertMouse:
+    case ids::kInsertDelay:
+        ShowInsertKind(static_cast<int>(id - ids::kInsertKey));
+        return 1;
+    case ids::kRecordStart:
+        StartRecording();
+        return 1;
+    case ids::kRecordStop:
+        StopRecording();
+        return 1;
+    case ids::kRecordUp:
+        MoveRecord(-1);
+        return 1;
+    case ids::kRecordDown:
+        MoveRecord(1);
+        return 1;
+    case ids::kRecordDelete:
+        DeleteRecord();
+        return 1;
+    case ids::kRecordSave:
+        records_changed_ = true;
+        SaveRecords();
+        return 1;
+    case ids::kInsertButton:
+    case ids::kNothing225:
+        // They take their clicks and do nothing.
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+// Commands reach the page from its buttons and, posted by its menu and
+// the window, as WM_MACRO_MENU_COMMAND; the message has no way in from
+// outside the process.
+bool MacroPage::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    (void)wParam;
+    if (msg != WM_MACRO_MENU_COMMAND) {
+        return false;
+    }
+    OnCommand(static_cast<int>(lParam));
+    *result = 1;
+    return true;
+}
+
+void MacroPage::OnCommand(int command) {
+    if (capture_ == CaptureMode::kRecording) {
+        return;
+    }
+    switch (command) {
+    case kMacroCommandAdd:
+        AddNewMacro();
+        break;
+    case kMacroCommandDelete:
+        DeleteMacroFromList();
+        break;
+    case kMacroCommandCopy:
+        copy_macro_ = SelectedMacro();
+        CopyMacro(copy_macro_);
+        break;
+    case kMacroCommandRename:
+        StartRename();
+        break;
+    case kMacroCommandPaste:
+        CopyMacro(copy_macro_);
+        break;
+    default:
+        // Import and export are not offered yet.
+        break;
+    }
 }
 
 } // namespace kovrin

@@ -2,9 +2,13 @@
 // The macro page (tab 2): the macro list, the play settings, the recorded
 // steps and the insert panel.
 
+#include "keys/KeyTable.h"
+#include "macros/MacroRecorder.h"
+#include "platform/input/KeyboardGrab.h"
 #include "services/Page.h"
 
 #include <array>
+#include <memory>
 
 namespace Tessel {
 class CArea;
@@ -61,6 +65,19 @@ inline constexpr Tessel::UINT kRecordList = 233;
 inline constexpr Tessel::UINT kRecordSave = 234;
 } // namespace ids
 
+// Commands of the macro menu and of the main window (WM_MACRO_MENU_COMMAND,
+// in lParam).
+inline constexpr int kMacroCommandAdd = 600;
+inline constexpr int kMacroCommandDelete = 605;
+inline constexpr int kMacroCommandCopy = 606;
+inline constexpr int kMacroCommandImport = 607;
+inline constexpr int kMacroCommandExport = 608;
+inline constexpr int kMacroCommandRename = 609;
+inline constexpr int kMacroCommandPaste = 610;
+
+// What the key grab is doing for the page.
+enum class CaptureMode { kIdle, kRecording, kSingleKey };
+
 // The page's controls; null where a class could not be built.
 struct MacroPageControls {
     Tessel::CArea* macro_panel = nullptr;
@@ -94,6 +111,7 @@ struct MacroPageControls {
 class MacroPage : public Page {
 public:
     explicit MacroPage(PageContext& context) : Page(context) {}
+    ~MacroPage() override;
 
     std::span<const ControlIdRange> ControlIds() const override;
     void Build(Tessel::MTabLayout* container) override;
@@ -101,10 +119,27 @@ public:
     void ReloadTexts() override;
     Tessel::LRESULT OnMessage(Tessel::UINT id, Tessel::UINT code, Tessel::WPARAM wParam,
                               Tessel::LPARAM lParam) override;
+    bool OnWindowMessage(Tessel::UINT msg, Tessel::WPARAM wParam, Tessel::LPARAM lParam,
+                         Tessel::LRESULT* result) override;
 
-    // Worker reload, on the UI thread. The macro list is not shown yet: it
-    // leaves the page as it is.
-    void ReloadMacroPage() {}
+    // The desktop's keyboard for recording and the key field, and the active
+    // layout's characters for key names. Without a grab recording cannot
+    // start.
+    void SetKeyboardGrab(std::unique_ptr<platform::KeyboardGrab> grab,
+                         LayoutCharacter layout = nullptr);
+
+    // Worker reload, on the UI thread.
+    void ReloadMacroPage() { LoadMacroList(); }
+    // Every macro in the list, the first selected and shown.
+    void LoadMacroList();
+    // The macro's play settings and steps on the page.
+    void LoadMacro(int macro_id);
+
+    // Ends a recording and gives the keyboard back (the page stops being
+    // usable: the window hides, the keyboard goes, the program quits).
+    void StopRecording();
+    CaptureMode Capture() const { return capture_; }
+    int SelectedMacro() const;
 
     const MacroPageControls& Controls() const { return c_; }
 
@@ -112,9 +147,50 @@ private:
     void BuildListAndPanels(Tessel::MTabLayout* container);
     void BuildInsertPanel(Tessel::MTabLayout* container);
     void BuildSettingsAndSteps(Tessel::MTabLayout* container);
+    Tessel::LRESULT OnListMessage(Tessel::UINT code, Tessel::LPARAM lParam);
+    Tessel::LRESULT OnStepsMessage(Tessel::UINT id, Tessel::UINT code);
+    void OnCommand(int command);
+
+    // The macro list (MacroPageList.cpp).
+    void SelectMacro();
+    void OpenMacroMenu();
+    void StartRename();
+    void FinishRename(int row);
+    void AddNewMacro();
+    void DeleteMacroFromList();
+    void CopyMacro(int macro_id);
+    void TranslateMacroNames();
+    std::string ShownName(int macro_id);
+    // Play settings and steps (MacroPageSteps.cpp).
+    void ResetSettings();
+    void SavePlaySettings();
+    int ChosenDelayType() const;
+    int ChosenDelayTime() const;
+    void ShowDelayType(int type);
+    void MoveRecord(int by);
+    void DeleteRecord();
+    bool SaveRecords();
+    void ShowInsertKind(int kind);
+    void SetPageEnabled(bool enabled);
+    void SendIfPlayed(int macro_id);
+    void SendKeyMap();
+    // Recording and the key field (MacroPageRecording.cpp).
+    void StartRecording();
+    void OnRecordedKey(const platform::KeyInputEvent& key);
+    void StartKeyCapture();
+    void EndKeyCapture();
+    void OnCapturedKey(const platform::KeyInputEvent& key);
+    void ShowRecordingState(bool recording);
 
     Tessel::MTabLayout* container_ = nullptr;
     MacroPageControls c_;
+    int copy_macro_ = 0; // the macro the menu's paste copies
+    bool records_changed_ = false;
+    CaptureMode capture_ = CaptureMode::kIdle;
+    macros::MacroRecorder recorder_;
+    std::unique_ptr<platform::KeyboardGrab> grab_;
+    LayoutCharacter layout_;
+    int captured_key_ = 0;
 };
 
 } // namespace kovrin

@@ -135,6 +135,8 @@ public:
     // Removes the tray icon, checkpoints and closes the store and ends the
     // process with the code.
     void QuitProgram(int code = 0);
+    // Hiding or minimising ends a recording first: the keyboard goes back.
+    void ShowWindow(int cmd) override;
     // Shows and raises the window (tray left click).
     void ShowFromTray();
     // The tray's menu at a screen point.
@@ -176,6 +178,8 @@ private:
     int ShowMessage(const std::string& message, const std::string& caption, int type) override;
     Tessel::MWindow* Owner() override { return this; }
     void SetKeyProfile(int profile) override;
+    void ReloadKeyAssignments() override;
+    void SetTabsEnabled(bool enabled) override;
 
     // Init (KeyboardDlgInit.cpp).
     void InitFrame();

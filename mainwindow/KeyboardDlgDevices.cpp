@@ -8,6 +8,7 @@
 #include "app/ModelDatabase.h"
 #include "app/Paths.h"
 #include "device/DeviceTask.h"
+#include "macros/MacroPage.h"
 #include "mainwindow/KeyboardDlg.h"
 #include "mainwindow/MainWindowControls.h"
 #include "mainwindow/MainWindowTheme.h"
@@ -254,6 +255,7 @@ void KeyboardDlg::ShowDeviceStateUi(const DiscoveryResult& discovery, const Devi
 
     CloseOpenPopups();
     if (!discovery.device_present) {
+        macros_->StopRecording();
         ShowNoDevice(false);
         return;
     }

@@ -6,6 +6,7 @@
 #include "app/Settings.h"
 #include "app/shell/SingleInstance.h"
 #include "device/DeviceTask.h"
+#include "macros/MacroPage.h"
 #include "mainwindow/KeyboardDlg.h"
 #include "mainwindow/MainWindowControls.h"
 #include "mainwindow/MainWindowTheme.h"
@@ -80,6 +81,7 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (lParam == static_cast<LPARAM>(ID_TRAY_EXIT)) {
             QuitProgram(0);
         } else if (lParam == static_cast<LPARAM>(ID_TRAY_SETTINGS)) {
+            macros_->StopRecording();
             CloseOpenPopups();
             // The close-behaviour question itself comes with the settings page.
             UpdateCloseTooltip();
@@ -291,6 +293,7 @@ void KeyboardDlg::CloseButton() {
 }
 
 void KeyboardDlg::QuitProgram(int code) {
+    macros_->StopRecording();
     tray_.Remove();
     // The process ends without destructors: the store leaves its file whole
     // now (a task still running finds it closed).
@@ -304,6 +307,13 @@ void KeyboardDlg::OpenAddress(const std::string& url) {
     if (!url.empty() && options_.open_url) {
         options_.open_url(url);
     }
+}
+
+void KeyboardDlg::ShowWindow(int cmd) {
+    if ((cmd == SW_HIDE || cmd == SW_MINIMIZE) && macros_) {
+        macros_->StopRecording();
+    }
+    MDialog::ShowWindow(cmd);
 }
 
 void KeyboardDlg::CloseOpenPopups() {

@@ -8,6 +8,7 @@
 #include "macros/MacroPage.h"
 #include "mainwindow/KeyboardDlg.h"
 #include "services/CUIMessageBox.h"
+#include "tessel/controls/input/MTabCtrl.h"
 #include "settings/SettingsPage.h"
 
 namespace kovrin {
@@ -64,6 +65,8 @@ void KeyboardDlg::ShowWait(const std::shared_ptr<WaitToken>& token) {
 }
 
 int KeyboardDlg::ShowMessage(const std::string& message, const std::string& caption, int type) {
+    // A box waits for the user's keys: a recording gives the keyboard back.
+    macros_->StopRecording();
     return CUIMessageBox::Show(message, this, caption, type);
 }
 
@@ -71,6 +74,17 @@ void KeyboardDlg::SetKeyProfile(int profile) {
     std::lock_guard lock(device_mutex_);
     selection_.keys.profile = profile;
     selection_.keys.fn_layer = 0;
+}
+
+void KeyboardDlg::ReloadKeyAssignments() {
+    keys_->LoadKeyPage();
+}
+
+void KeyboardDlg::SetTabsEnabled(bool enabled) {
+    if (tabs != nullptr) {
+        tabs->SetEnabled(enabled ? 1 : 0);
+        tabs->UpdateControl(1);
+    }
 }
 
 // ---- Worker reloads: run by the pages on the UI thread ----

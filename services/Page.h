@@ -63,6 +63,12 @@ public:
     virtual Tessel::MWindow* Owner() = 0;
     // The profile whose keys the page shows: the key tasks send it from now on.
     virtual void SetKeyProfile(int profile) = 0;
+    // The key page shows the stored keys of its profile again (after a
+    // change made elsewhere, such as a deleted macro).
+    virtual void ReloadKeyAssignments() = 0;
+    // The main window's page tabs answer clicks, or not (while a page must
+    // not be left).
+    virtual void SetTabsEnabled(bool enabled) = 0;
 };
 
 // Control ids first to last, both included.

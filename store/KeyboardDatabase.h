@@ -161,6 +161,9 @@ public:
     // Sorted by record index.
     int LoadMacroRecords(int macro_id, std::vector<MacroRecordRow>& rows);
     bool DeleteMacroRecords(int macro_id);
+    // The macro's records become the rows (record index = position), all or
+    // nothing: on failure the old records stay.
+    bool ReplaceMacroRecords(int macro_id, const std::vector<MacroRecordRow>& rows);
     // Records that are not delays (type 1).
     int CountMacroActions(int macro_id);
 

@@ -141,6 +141,22 @@ bool KeyboardDatabase::DeleteMacroRecords(int macro_id) {
     return WriteSucceeded(Write(db_, "DELETE FROM t_macrorecord WHERE macro_id = ?", {macro_id}));
 }
 
+bool KeyboardDatabase::ReplaceMacroRecords(int macro_id, const std::vector<MacroRecordRow>& rows) {
+    Transaction transaction(*this);
+    if (!transaction.IsActive() || !DeleteMacroRecords(macro_id)) {
+        return false;
+    }
+    std::vector<MacroRecordRow> indexed = rows;
+    for (std::size_t i = 0; i < indexed.size(); ++i) {
+        indexed[i].macro_id = macro_id;
+        indexed[i].record_index = static_cast<int>(i);
+    }
+    if (!indexed.empty() && AddMacroRecords(indexed) != static_cast<int>(indexed.size())) {
+        return false;
+    }
+    return transaction.Commit();
+}
+
 int KeyboardDatabase::CountMacroActions(int macro_id) {
     Lock lock(mutex_);
     int actions = 0;

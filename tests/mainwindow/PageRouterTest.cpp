@@ -23,6 +23,8 @@ public:
     int ShowMessage(const std::string&, const std::string&, int) override { return 2; }
     Tessel::MWindow* Owner() override { return nullptr; }
     void SetKeyProfile(int) override {}
+    void ReloadKeyAssignments() override {}
+    void SetTabsEnabled(bool) override {}
     KeyboardDatabase database;
     ShownDeviceState device;
 };

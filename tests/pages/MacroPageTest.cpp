@@ -61,7 +61,7 @@ TEST_F(MacroPageTest, InsertButtonTakesItsClickAndOtherIdsAreLeftAlone) {
     EXPECT_EQ(page.OnMessage(ids::kInsertButton, CN_CLICKED, 0, 0), 1);
     EXPECT_EQ(page.OnMessage(ids::kNothing225, CN_CLICKED, 0, 0), 1);
     EXPECT_EQ(page.OnMessage(ids::kInsertButton, CN_PRESSED, 0, 0), 0);
-    EXPECT_EQ(page.OnMessage(ids::kMacroAdd, CN_CLICKED, 0, 0), 0);
+    EXPECT_EQ(page.OnMessage(ids::kMacroAdd, CN_PRESSED, 0, 0), 0);
     EXPECT_TRUE(context.tasks.empty());
 }
 

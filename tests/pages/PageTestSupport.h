@@ -49,10 +49,15 @@ public:
     }
     int ShowMessage(const std::string& message, const std::string& caption, int type) override {
         messages.push_back(caption + ": " + message + " (" + std::to_string(type) + ")");
+        if (on_message) {
+            on_message();
+        }
         return answer;
     }
     Tessel::MWindow* Owner() override { return owner; }
     void SetKeyProfile(int profile) override { key_profile = profile; }
+    void ReloadKeyAssignments() override { ++key_reloads; }
+    void SetTabsEnabled(bool enabled) override { tabs_enabled = enabled; }
 
     KeyboardDatabase database;
     ShownDeviceState device;
@@ -62,9 +67,12 @@ public:
     std::vector<std::shared_ptr<WaitToken>> waits;
     std::function<void()> during_wait; // runs while the wait dialog would be open
     std::vector<std::string> messages;
+    std::function<void()> on_message; // runs while the message box would be open
     int answer = 1;
     Tessel::MWindow* owner = nullptr;
     int key_profile = 0;
+    int key_reloads = 0;
+    bool tabs_enabled = true;
 };
 
 // A dialog holding one page container (id 50) that hands every notification

@@ -27,7 +27,7 @@ void MEdit::ApplyEditorOptions() {
     editor_.SetLimit(limit_ > 0 ? static_cast<std::size_t>(limit_) : 0);
     editor_.SetDigitsOnly(number_only_);
     editor_.SetPasswordChar(password_ ? password_char_ : 0);
-    editor_.SetReadOnly(read_only_);
+    editor_.SetReadOnly(read_only_ || capture_mode_);
     editor_.SetAlignment(align_);
     const CRect t = GetTextRect();
     editor_.SetRect(CRect(t.left, rect_.top + 2, t.right, rect_.bottom - 2));
@@ -140,6 +140,11 @@ void MEdit::SetReadOnly(int on) {
         HideEdit();
     }
     ApplyEditorOptions();
+}
+
+void MEdit::SetCaptureMode(int on) {
+    capture_mode_ = on != 0;
+    editor_.SetReadOnly(read_only_ || capture_mode_);
 }
 
 void MEdit::SetNumberOnly(int on) {

@@ -68,6 +68,9 @@ public:
     // Multi-line boxes wrap the text they show; editing stays on one line.
     void EnableMultLine(int on);
     void SetReadOnly(int on);
+    // A key-capture field: it keeps the focus and its editing state, but
+    // typing, pasting and deleting change nothing; the owner sets the text.
+    void SetCaptureMode(int on);
     void SetNumberOnly(int on);
     // While off, typed characters are dropped (editing keys still work).
     void EnableCharMessage(int on) { char_message_ = on != 0; }
@@ -92,6 +95,7 @@ private:
     std::uint32_t password_char_ = '*';
     bool number_only_ = false;
     bool read_only_ = false;
+    bool capture_mode_ = false;
     bool char_message_ = true;
     int limit_ = 120;
     COLORREF edit_back_ = 0x351806;
