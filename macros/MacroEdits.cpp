@@ -26,6 +26,10 @@ std::optional<keys::EditRefusal> MacroNameRefusal(std::string_view name) {
     return std::nullopt;
 }
 
+bool MacroNameTooLong(std::string_view name) {
+    return keys::ProfileNameTooLong(name);
+}
+
 long long FieldNumber(std::string_view text) {
     long long value = 0;
     for (const char c : text) {

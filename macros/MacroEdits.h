@@ -31,6 +31,10 @@ inline constexpr int kRecordRelease = 3;
 // A name holding a blocked word (33/621) or an empty one (33/330).
 std::optional<keys::EditRefusal> MacroNameRefusal(std::string_view name);
 
+// More characters than the macro list's in-place editor takes (the same
+// editor as the profile list's).
+bool MacroNameTooLong(std::string_view name);
+
 // The number a numeric field holds: its leading digits, 0 without any;
 // large numbers saturate instead of wrapping.
 long long FieldNumber(std::string_view text);

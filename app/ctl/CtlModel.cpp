@@ -91,6 +91,16 @@ int Refuse(const keys::EditRefusal& refusal, std::ostream& err) {
     return 1;
 }
 
+int ActiveProfile(KeyboardDatabase& database) {
+    const int active = database.GetActiveProfile();
+    if (active > 0) {
+        return active;
+    }
+    std::vector<ProfileRow> profiles;
+    database.LoadProfiles(profiles);
+    return profiles.empty() ? 0 : profiles.front().profile_id;
+}
+
 int ProfileOption(std::vector<std::string>& args, ModelSession& session, std::ostream& err,
                   bool* usage_error) {
     bool missing = false;
@@ -100,13 +110,7 @@ int ProfileOption(std::vector<std::string>& args, ModelSession& session, std::os
         return 0;
     }
     if (text.empty()) {
-        const int active = session.database.GetActiveProfile();
-        if (active > 0) {
-            return active;
-        }
-        std::vector<ProfileRow> profiles;
-        session.database.LoadProfiles(profiles);
-        return profiles.empty() ? 0 : profiles.front().profile_id;
+        return ActiveProfile(session.database);
     }
     const std::optional<int> id = WholeNumber(text);
     std::string name;

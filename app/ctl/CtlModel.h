@@ -34,6 +34,9 @@ int SendKeys(ModelSession& session, int profile, std::optional<int> key, std::os
 // The refusal's message, in the display language, on err; exit code 1.
 int Refuse(const keys::EditRefusal& refusal, std::ostream& err);
 
+// The active profile, else the first; 0 when there is none.
+int ActiveProfile(KeyboardDatabase& database);
+
 // The profile --profile names (it must exist), else the active one. 0 when
 // refused, told why on err.
 int ProfileOption(std::vector<std::string>& args, ModelSession& session, std::ostream& err,

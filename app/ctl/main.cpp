@@ -26,6 +26,7 @@ int RunProfile(CtlContext& context);
 int RunKey(CtlContext& context);
 int RunKeyAction(CtlContext& context);
 int RunKeyTable(CtlContext& context);
+int RunMacro(CtlContext& context);
 } // namespace kovrin::ctl
 
 namespace {
@@ -56,6 +57,14 @@ const CtlCommand kCommands[] = {
     {"key-action", "ID [--dry-run]",
      "run a key's program-side function (a profile switch is only printed)",
      kovrin::ctl::RunKeyAction},
+    {"macro", "list|show ID", "list the macros, or one macro's settings and steps",
+     kovrin::ctl::RunMacro},
+    {"macro", "add NAME [--times N] [--delay-type T] [--delay-time MS] [FILE]",
+     "add a macro with the steps of FILE or standard input (down KEY [MS], up KEY [MS],"
+     " delay MS)",
+     kovrin::ctl::RunMacro},
+    {"macro", "delete ID", "delete a macro and the keys that play it, and send the key map",
+     kovrin::ctl::RunMacro},
     {"keytable", "", "list the key table: evdev code, virtual key, HID usage, name",
      kovrin::ctl::RunKeyTable},
 };
@@ -80,11 +89,11 @@ void PrintHelp(std::ostream& out) {
            "                     once. KIND is one of:\n"
         << kovrin::SimulatedFaultHelp(23)
         << "  --trace FILE       append every report exchanged with a keyboard to FILE\n\n"
-           "The profile, key and key-action commands take --model M (the catalogue model\n"
-           "whose database is used; default: the keyboard found) and --lcid L (the display\n"
-           "language, default 1033). After a change the page would send, the keyboard\n"
-           "found gets it; without one the database alone changes. kovrinctl has no key\n"
-           "page: a key-action that switches the profile only prints the profile.\n\n"
+           "The profile, key, key-action and macro commands take --model M (the catalogue\n"
+           "model whose database is used; default: the keyboard found) and --lcid L (the\n"
+           "display language, default 1033). After a change the page would send, the\n"
+           "keyboard found gets it; without one the database alone changes. kovrinctl has\n"
+           "no key page: a key-action that switches the profile only prints the profile.\n\n"
            "Commands:\n";
     for (const auto& c : kCommands) {
         std::string synopsis = std::string(c.name) + " " + c.usage;
