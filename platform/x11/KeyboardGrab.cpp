@@ -6,6 +6,7 @@
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
+#include <poll.h>
 
 #include <chrono>
 #include <mutex>
@@ -20,6 +21,9 @@ using Clock = std::chrono::steady_clock;
 // tried again meanwhile.
 constexpr auto kHeldWait = std::chrono::milliseconds(250);
 constexpr auto kHeldRetry = std::chrono::milliseconds(10);
+
+// How long a release waits for the press that would make it a repeat.
+constexpr int kRepeatPairWaitMs = 10;
 
 // X keycodes are evdev codes moved up by 8.
 constexpr int kKeycodeOffset = 8;
@@ -202,10 +206,20 @@ private:
         }
     }
 
+    // Only where the server cannot drop them itself. The server sends a
+    // repeat's release and press together, yet they may arrive in two reads:
+    // a release with nothing after it waits a moment for its press. This
+    // holds the UI thread up to kRepeatPairWait once per real release.
     bool IsQueuedRepeatRelease(const XKeyEvent& key) {
-        if (detectable_repeat_ || key.type != KeyRelease ||
-            XEventsQueued(dpy_, QueuedAfterReading) == 0) {
+        if (detectable_repeat_ || key.type != KeyRelease) {
             return false;
+        }
+        if (XEventsQueued(dpy_, QueuedAfterReading) == 0) {
+            pollfd fd{ConnectionNumber(dpy_), POLLIN, 0};
+            if (poll(&fd, 1, kRepeatPairWaitMs) <= 0 ||
+                XEventsQueued(dpy_, QueuedAfterReading) == 0) {
+                return false;
+            }
         }
         XEvent next;
         XPeekEvent(dpy_, &next);

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -55,6 +56,15 @@ void ExpectKeys(const std::vector<KeyInputEvent>& got, const std::vector<Key>& e
             EXPECT_GE(got[i].time, got[i - 1].time) << "event " << i;
         }
     }
+}
+
+std::string Describe(const std::vector<KeyInputEvent>& events) {
+    std::string text;
+    for (const KeyInputEvent& e : events) {
+        text += std::to_string(e.evdev) + (e.released ? " up " : " down ") +
+                std::to_string(e.time) + "; ";
+    }
+    return text;
 }
 
 bool HasKey(const std::vector<KeyInputEvent>& events, Key key) {
@@ -212,13 +222,45 @@ TEST_F(KeyboardGrabX, AHeldKeyGivesPressesAndASingleReleaseAtTheEnd) {
             (e.released ? releases : presses) += 1;
         }
         EXPECT_GE(presses, 1);
-        EXPECT_EQ(releases, 1);
-        EXPECT_TRUE(got.back().released);
+        EXPECT_EQ(releases, 1) << Describe(got);
+        EXPECT_TRUE(got.back().released) << Describe(got);
         RecordProperty(repeat == RepeatReleases::kDroppedByServer ? "presses_server"
                                                                   : "presses_grab",
                        presses);
         if (presses == 1) {
             std::cout << "note: the server did not auto-repeat the injected key\n";
+        }
+    }
+}
+
+// The recorder gives the keyboard back from inside its handler (its last
+// allowed key), and a page may even end the grab object there.
+TEST_F(KeyboardGrabX, AHandlerMayUngrabOrEndTheGrabWhileKeysAreQueued) {
+    for (const bool end_object : {false, true}) {
+        SCOPED_TRACE(end_object ? "grab object ended" : "ungrabbed");
+        if (!grab) {
+            grab = CreateX11KeyboardGrab(loop);
+            ASSERT_NE(grab, nullptr);
+        }
+        std::vector<KeyInputEvent> got;
+        ASSERT_EQ(grab->Grab([&](const KeyInputEvent& e) {
+            got.push_back(e);
+            if (end_object) {
+                grab.reset();
+            } else {
+                grab->Ungrab();
+            }
+        }),
+                  GrabResult::kTaken);
+        Tap(kA);
+        Tap(kF5);
+        ASSERT_TRUE(PumpUntil([&] { return !got.empty(); }));
+        loop.RunUntilIdle();
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].evdev, 30);
+        EXPECT_EQ(grab == nullptr, end_object);
+        if (grab) {
+            EXPECT_FALSE(grab->Grabbed());
         }
     }
 }
