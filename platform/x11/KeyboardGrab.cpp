@@ -102,6 +102,7 @@ public:
         on_grab_ = nullptr;
         XUngrabKeyboard(dpy_, CurrentTime);
         XSync(dpy_, False);
+        DrainSoon();
     }
 
     bool Grabbed() const override { return grabbed_; }
@@ -127,6 +128,7 @@ public:
         raw_ = false;
         on_raw_ = nullptr;
         SelectRawKeys(false);
+        DrainSoon();
     }
 
     bool WatchingRaw() const override { return raw_; }
