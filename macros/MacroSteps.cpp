@@ -146,21 +146,22 @@ LineStep ParseLine(std::string_view line) {
 } // namespace
 
 std::optional<int> StepKeyCode(std::string_view key) {
+    // A number is always a virtual-key code ("8" is Backspace, not the digit).
+    const bool hex = key.starts_with("0x") || key.starts_with("0X");
+    const std::optional<long long> number = hex ? Number(key.substr(2), 16) : Number(key);
+    if (number) {
+        if (*number <= 0 || *number > std::numeric_limits<int>::max()) {
+            return std::nullopt;
+        }
+        const KeyTableEntry* entry = KeyByVirtualKey(static_cast<int>(*number));
+        return entry != nullptr ? std::optional<int>(entry->virtual_key) : std::nullopt;
+    }
     for (const KeyTableEntry& e : KeyTable()) {
         if (SameLetters(e.name, key)) {
             return e.virtual_key;
         }
     }
-    const bool hex = key.starts_with("0x") || key.starts_with("0X");
-    const std::optional<long long> number = hex ? Number(key.substr(2), 16) : Number(key);
-    if (!number || *number <= 0 || *number > std::numeric_limits<int>::max()) {
-        return std::nullopt;
-    }
-    const KeyTableEntry* entry = KeyByVirtualKey(static_cast<int>(*number));
-    if (entry == nullptr) {
-        return std::nullopt;
-    }
-    return entry->virtual_key;
+    return std::nullopt;
 }
 
 ParsedSteps ParseMacroSteps(std::string_view text) {

@@ -6,7 +6,7 @@
 //   delay MS        a pause alone
 // Blank lines and lines whose first visible character is '#' are skipped.
 // KEY is a name of the key table in any letter case, or a virtual-key code
-// in decimal or 0x hex; a name wins, so "5" is the digit key, not code 5.
+// in decimal or 0x hex; a number is always a code ("8" is Backspace, not the digit).
 // Shift, Ctrl and Alt (names or the generic codes 16, 17, 18) are stored as
 // the left-hand keys, as recording stores them.
 

@@ -48,8 +48,8 @@ TEST(MacroStepsTest, EveryStepFormGivesTheRecordRecordingWouldStore) {
                                                "down 17 9\n"
                                                "down page up\n"
                                                "up Page Up 7\n"
-                                               "down 5\n"
-                                               "up 5 31000\n"
+                                               "down 53\n"
+                                               "up 0x35 31000\n"
                                                "down right shift\n"
                                                "up\tNum 7\t0\n"
                                                "delay 0");
@@ -110,6 +110,7 @@ TEST(MacroStepsTest, TheFirstFaultIsReportedWithItsLine) {
         {"DOWN A", 1, "down KEY"},
         {"down", 1, "key is missing"},
         {"down 0x07", 1, "unknown key 0x07"},
+        {"down 5", 1, "unknown key 5"}, // a number is a code, not the digit's name
         {"down 0x", 1, "unknown key"},
         {"down -65", 1, "unknown key"},
         {"down 99999999999", 1, "unknown key"},
@@ -149,7 +150,8 @@ TEST(MacroStepsTest, KeysAreFoundByNameOrCode) {
         {"\\", 220},
         {"", std::nullopt},
         {"Fn", std::nullopt},
-        {"0", 48},
+        {"0", std::nullopt}, // a number is a code, and 0 is none
+        {"8", 8},            // Backspace, not the digit
         {"1 2", std::nullopt},
         {"0x1g", std::nullopt},
         {"+65", std::nullopt},
