@@ -233,6 +233,89 @@ void BM_PickerClickToKeySlot(benchmark::State& state) {
 }
 BENCHMARK(BM_PickerClickToKeySlot)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
+// Family A: a recorded macro of 80 actions on key A, uploaded with the key
+// map as the key sync does, with the real clock. The limit is the pauses the
+// protocol asks for (measured on a virtual clock); the goal is within 5 %.
+SimulatedKeyboardDescription FamilyAKeyboard() {
+    SimulatedKeyboardDescription board = BenchKeyboard();
+    board.device_type = 110;
+    board.product_id = 0x0110;
+    return board;
+}
+
+milliseconds FamilyAPauses(KeyboardDatabase& database) {
+    VirtualClock clock;
+    auto backend = std::make_shared<SimulatedHidBackend>();
+    backend->Attach(std::make_shared<SimulatedKeyboard>(FamilyAKeyboard(), clock));
+    DeviceManager manager(backend, clock);
+    manager.AddSupported(0x3A5C, 0x0110, "", 110, 0, "");
+    manager.EnumerateAndOpen();
+    manager.SelectType(110);
+    SyncKeyMap({manager, database, nullptr}, {1, 0});
+    milliseconds total{0};
+    for (const VirtualClock::Sleep& s : clock.Sleeps()) {
+        total += s.length;
+    }
+    return total;
+}
+
+void BM_FamilyAMacroUpload80(benchmark::State& state) {
+    BenchFolder folder;
+    KeyboardDatabase database;
+    if (!database.Open(folder.path(), "Bench")) {
+        state.SkipWithError("cannot open the store");
+        return;
+    }
+    MacroRow macro;
+    macro.name = "80";
+    macro.play_times = 1;
+    const int id = database.InsertMacro(macro);
+    std::vector<MacroRecordRow> records;
+    for (int r = 0; r < 80; ++r) {
+        records.push_back({.macro_id = id,
+                           .type = r % 2 == 0 ? 2 : 3,
+                           .record_index = r,
+                           .value = 'A' + (r / 2) % 26,
+                           .delay_time = 30});
+    }
+    database.AddMacroRecords(records);
+    KeyAssignment a;
+    a.profile = 1;
+    a.key_code = 0x04;
+    a.macro_type = kTypeMacro;
+    a.macro_value = id;
+    database.SaveKeyAssignment(a);
+    const milliseconds pauses = FamilyAPauses(database);
+
+    auto backend = std::make_shared<SimulatedHidBackend>();
+    auto keyboard = std::make_shared<SimulatedKeyboard>(FamilyAKeyboard(), RealClock::Instance());
+    backend->Attach(keyboard);
+    DeviceManager manager(backend, RealClock::Instance());
+    manager.AddSupported(0x3A5C, 0x0110, "", 110, 0, "");
+    manager.EnumerateAndOpen();
+    manager.SelectType(110);
+    std::chrono::duration<double, std::milli> measured{0};
+    std::int64_t runs = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const KeyMapSyncResult result = SyncKeyMap({manager, database, nullptr}, {1, 0});
+        measured += std::chrono::steady_clock::now() - start;
+        ++runs;
+        const std::optional<FamilyAMacro> stored = keyboard->Macro(0);
+        if (result.upload.stopped || !keyboard->Violations().empty() || !stored ||
+            stored->StepCount() != 80) {
+            state.SkipWithError("the macro did not reach the keyboard whole");
+            return;
+        }
+    }
+    const double per_run = measured.count() / static_cast<double>(runs);
+    const double protocol = static_cast<double>(pauses.count());
+    state.counters["protocol_ms"] = protocol;
+    state.counters["sync_ms"] = per_run;
+    state.counters["overhead_pct"] = 100.0 * (per_run - protocol) / protocol;
+}
+BENCHMARK(BM_FamilyAMacroUpload80)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 void BM_MacroSlotEncoding(benchmark::State& state) {
     MacroRow macro;
     macro.play_times = 3;

@@ -4,6 +4,7 @@
 
 #include "app/Language.h"
 #include "app/Paths.h"
+#include "bench/PageBenchSupport.h"
 #include "device/LayoutLoader.h"
 #include "keys/KeyPage.h"
 #include "store/KeyboardDatabase.h"
@@ -22,32 +23,8 @@
 namespace {
 
 using namespace Tessel;
-
-class Context : public kovrin::PageContext {
-public:
-    kovrin::KeyboardDatabase& Database() override { return database; }
-    void QueueTask(int, std::shared_ptr<kovrin::WaitToken>) override {}
-    void QueueKeySync(int, std::shared_ptr<kovrin::WaitToken>) override {}
-    const kovrin::ShownDeviceState& Device() const override { return device; }
-    void LanguageChanged() override {}
-    void ShowWait(const std::shared_ptr<kovrin::WaitToken>&) override {}
-    int ShowMessage(const std::string&, const std::string&, int) override { return 2; }
-    MWindow* Owner() override { return nullptr; }
-    void SetKeyProfile(int) override {}
-    void ReloadKeyAssignments() override {}
-    void SetTabsEnabled(bool) override {}
-    kovrin::KeyboardDatabase database;
-    kovrin::ShownDeviceState device;
-};
-
-class Host : public MDialog {
-public:
-    MTabLayout* container = nullptr;
-    void InitUI(CRect) override {
-        container = dynamic_cast<MTabLayout*>(
-            CreateControl("MTabLayout", 50, CRect(0, 0, 1280, 720), "", 1, 1));
-    }
-};
+using kovrin::bench::Context;
+using kovrin::bench::Host;
 
 struct Fixture {
     HeadlessSession ui{KOVRIN_BUILD_PROGRAM_DIR};

@@ -122,4 +122,32 @@ void BM_AddKeyLights600(benchmark::State& state) {
 }
 BENCHMARK(BM_AddKeyLights600)->Unit(benchmark::kMicrosecond);
 
+// Saving a recorded macro's 80 steps over its previous 80, as the macro page
+// does at every save (delete and insert in one transaction).
+void BM_ReplaceMacroRecords80(benchmark::State& state) {
+    BenchFolder folder;
+    KeyboardDatabase store;
+    if (!store.Open(folder.path(), "Bench")) {
+        state.SkipWithError(store.LastError().c_str());
+        return;
+    }
+    const int id = store.AddMacro("Bench");
+    std::vector<kovrin::MacroRecordRow> rows;
+    for (int i = 0; i < 80; ++i) {
+        rows.push_back({.type = i % 2 == 0 ? 2 : 3,
+                        .value = 'A' + (i / 2) % 26,
+                        .delay_time = 30,
+                        .desc = std::string(1, static_cast<char>('A' + (i / 2) % 26))});
+    }
+    store.ReplaceMacroRecords(id, rows);
+    for (auto _ : state) {
+        if (!store.ReplaceMacroRecords(id, rows)) {
+            state.SkipWithError("write failed");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 80);
+}
+BENCHMARK(BM_ReplaceMacroRecords80)->Unit(benchmark::kMicrosecond);
+
 } // namespace

@@ -1,0 +1,43 @@
+#pragma once
+// A page on its own in a headless window, for the page benchmarks: a context
+// that only holds the store and a host dialog with the page's container.
+
+#include "services/Page.h"
+#include "store/KeyboardDatabase.h"
+#include "tessel/MDialog.h"
+#include "tessel/controls/input/MTabLayout.h"
+
+#include <memory>
+#include <string>
+
+namespace kovrin::bench {
+
+using namespace Tessel;
+
+class Context : public PageContext {
+public:
+    KeyboardDatabase& Database() override { return database; }
+    void QueueTask(int, std::shared_ptr<WaitToken>) override {}
+    void QueueKeySync(int, std::shared_ptr<WaitToken>) override {}
+    const ShownDeviceState& Device() const override { return device; }
+    void LanguageChanged() override {}
+    void ShowWait(const std::shared_ptr<WaitToken>&) override {}
+    int ShowMessage(const std::string&, const std::string&, int) override { return 2; }
+    MWindow* Owner() override { return nullptr; }
+    void SetKeyProfile(int) override {}
+    void ReloadKeyAssignments() override {}
+    void SetTabsEnabled(bool) override {}
+    KeyboardDatabase database;
+    ShownDeviceState device;
+};
+
+class Host : public MDialog {
+public:
+    MTabLayout* container = nullptr;
+    void InitUI(CRect) override {
+        container = dynamic_cast<MTabLayout*>(
+            CreateControl("MTabLayout", 50, CRect(0, 0, 1280, 720), "", 1, 1));
+    }
+};
+
+} // namespace kovrin::bench
