@@ -106,7 +106,9 @@ void MacroPage::BuildSettingsAndSteps(MTabLayout* page) {
     }
     c_.delay_label = page::Label(page, ids::kDelayLabel, theme::kGrey);
     c_.record_start = page::Button(page, ids::kRecordStart);
-    c_.record_stop = page::Button(page, ids::kRecordStop);
+    if ((c_.record_stop = page::Button(page, ids::kRecordStop)) != nullptr) {
+        c_.record_stop->SetVisible(0); // shown in the start button's stead while recording
+    }
     c_.record_heading = page::Label(page, ids::kRecordHeading, theme::kWhite, 16);
     for (std::size_t i = 0; i < c_.record_columns.size(); ++i) {
         c_.record_columns[i] =

@@ -186,6 +186,7 @@ private:
     MacroPageControls c_;
     int copy_macro_ = 0; // the macro the menu's paste copies
     bool records_changed_ = false;
+    int actions_at_start_ = 0; // of the macro when the recording started
     CaptureMode capture_ = CaptureMode::kIdle;
     macros::MacroRecorder recorder_;
     std::unique_ptr<platform::KeyboardGrab> grab_;

@@ -51,6 +51,7 @@ void MacroPage::StartRecording() {
         Context().ShowMessage(GetText(kKeyboardHeld), GetText(kCaptionRecording), kNotice);
         return;
     }
+    actions_at_start_ = settings.existing_actions;
     capture_ = CaptureMode::kRecording;
     ShowRecordingState(true);
 }
@@ -63,11 +64,15 @@ void MacroPage::StopRecording() {
     if (grab_) {
         grab_->Ungrab();
     }
+    const bool recorded = recorder_.Actions() > actions_at_start_;
     recorder_.Stop();
     capture_ = CaptureMode::kIdle;
     ShowRecordingState(false);
-    records_changed_ = true;
-    SaveRecords();
+    // Nothing recorded and nothing edited: nothing to store or send.
+    if (recorded || records_changed_) {
+        records_changed_ = true;
+        SaveRecords();
+    }
 }
 
 void MacroPage::OnRecordedKey(const platform::KeyInputEvent& key) {

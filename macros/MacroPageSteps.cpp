@@ -251,6 +251,10 @@ void MacroPage::SetPageEnabled(bool enabled) {
 // A change to a macro a key of the current profile plays reaches the
 // keyboard now, not with some later key map.
 void MacroPage::SendIfPlayed(int macro_id) {
+    // Without a keyboard the sync after plugging it in sends everything.
+    if (!Context().Device().device_present) {
+        return;
+    }
     KeyboardDatabase& database = Context().Database();
     std::vector<KeyAssignment> rows;
     database.LoadKeyAssignments(database.GetActiveProfile(), 0, rows);

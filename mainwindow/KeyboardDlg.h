@@ -12,8 +12,10 @@
 #include "device/Catalogue.h"
 #include "device/HotplugMonitor.h"
 #include "device/LayoutLoader.h"
+#include "keys/KeyTable.h"
 #include "mainwindow/KeyboardDef.h"
 #include "mainwindow/PageRouter.h"
+#include "platform/input/KeyboardGrab.h"
 #include "services/Page.h"
 #include "services/WaitDlg.h"
 #include "tessel/MDialog.h"
@@ -84,6 +86,11 @@ struct KeyboardDlgOptions {
     std::function<void(int code)> exit_process;
     // Opens a web address in the user's browser (default: xdg-open).
     std::function<bool(const std::string& url)> open_url;
+    // The desktop's keyboard for recording macros and the key-capture field,
+    // and the characters of the active layout that name keys (null: the
+    // macro page records nothing).
+    std::function<std::unique_ptr<platform::KeyboardGrab>()> keyboard_grab;
+    LayoutCharacter key_layout;
 };
 
 class KeyboardDlg : public Tessel::MDialog,

@@ -8,8 +8,8 @@
 #include "macros/MacroPage.h"
 #include "mainwindow/KeyboardDlg.h"
 #include "services/CUIMessageBox.h"
-#include "tessel/controls/input/MTabCtrl.h"
 #include "settings/SettingsPage.h"
+#include "tessel/controls/input/MTabCtrl.h"
 
 namespace kovrin {
 
@@ -35,6 +35,9 @@ void KeyboardDlg::InitPages() {
                     {WM_KEYHOOK_EVENT, macros_.get()},      {WM_INPUT, macros_.get()}};
     for (const auto& m : messages) {
         router_.AddMessage(m.message, *m.page);
+    }
+    if (options_.keyboard_grab) {
+        macros_->SetKeyboardGrab(options_.keyboard_grab(), options_.key_layout);
     }
 }
 
@@ -89,8 +92,9 @@ void KeyboardDlg::SetTabsEnabled(bool enabled) {
 
 // ---- Worker reloads: run by the pages on the UI thread ----
 
+// The worker waits: the macros it uploads next are the ones the page shows.
 void KeyboardDlg::ReloadMacroPage() {
-    PostUi([this] { macros_->ReloadMacroPage(); });
+    RunOnUiAndWait([this] { macros_->ReloadMacroPage(); });
 }
 
 // The key map the worker sends next is the one these load, so it waits.

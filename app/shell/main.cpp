@@ -24,9 +24,11 @@
 #include "device/SimulationSetup.h"
 #include "mainwindow/KeyboardDlg.h"
 #include "platform/hid/HidapiBackend.h"
+#include "platform/input/KeyboardGrab.h"
 #include "platform/process/SignalWatch.h"
 #include "platform/udev/UdevHidrawMonitor.h"
 #include "platform/window/EventLoop.h"
+#include "platform/window/KeyLayoutReader.h"
 #include "services/Theme.h"
 #include "tessel/Manager.h"
 
@@ -167,6 +169,12 @@ int main(int argc, char** argv) {
             return std::make_unique<kovrin::HotplugMonitor>(
                 kovrin::platform::OpenUdevHidrawMonitor(), std::move(callback));
         };
+        // Keys are named by the characters of the layout the desktop has now.
+        auto layout = std::make_shared<kovrin::platform::KeyLayoutReader>();
+        options.keyboard_grab = [] {
+            return kovrin::platform::CreateX11KeyboardGrab(*Tessel::Manager::Loop());
+        };
+        options.key_layout = [layout](int evdev) { return layout->Character(evdev); };
         kovrin::KeyboardDlg dlg(std::move(options));
 
         kovrin::platform::SignalWatch signals(

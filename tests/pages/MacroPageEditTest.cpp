@@ -219,6 +219,12 @@ TEST_F(MacroPageEditTest, AChangeToAMacroAKeyPlaysIsSentAtOnce) {
                                                   .macro_value = played,
                                                   .macro_desc = "Macro 1"}),
               0);
+    // Without a keyboard nothing is sent: the sync after plugging it in is.
+    SelectRow(0);
+    Enter(C().play_times, "4");
+    EXPECT_TRUE(context.tasks.empty()) << "sent without a keyboard";
+
+    context.device.device_present = true;
     SelectRow(1);
     Enter(C().play_times, "3");
     Steps().SetCurSel(0);

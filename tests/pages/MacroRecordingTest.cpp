@@ -3,6 +3,8 @@
 
 #include "tests/pages/MacroPageTestSupport.h"
 
+#include "device/DeviceTask.h"
+
 namespace kovrin::test {
 namespace {
 
@@ -15,6 +17,7 @@ class MacroRecordingTest : public MacroPageWithDatabase {};
 
 TEST_F(MacroRecordingTest, RecordsTheKeysAndStoresThemAtStop) {
     const int id = StoreMacro("Macro 1", {});
+    EXPECT_FALSE(C().record_stop->IsVisible()) << "stop shows before any recording";
     Press(ids::kRecordStart);
     ASSERT_TRUE(keyboard->grabbed);
     EXPECT_EQ(page.Capture(), CaptureMode::kRecording);
@@ -50,6 +53,31 @@ TEST_F(MacroRecordingTest, RecordsTheKeysAndStoresThemAtStop) {
     // Keys after the stop are the desktop's again.
     keyboard->Tap(kA);
     EXPECT_EQ(ShownSteps(), expected);
+}
+
+// A played macro reaches the keyboard after a recording that added steps,
+// and a recording that added none stores and sends nothing.
+TEST_F(MacroRecordingTest, OnlyARecordingThatAddedStepsIsSent) {
+    const int id = StoreMacro("Macro 1", ShiftA());
+    ASSERT_GT(context.database.SaveKeyAssignment({.profile = context.database.GetActiveProfile(),
+                                                  .key_code = 0x04,
+                                                  .macro_type = 3,
+                                                  .macro_value = id,
+                                                  .macro_desc = "Macro 1"}),
+              0);
+    context.device.device_present = true;
+    Press(ids::kRecordStart);
+    keyboard->Key(kVolumeUp, false);
+    keyboard->Key(kVolumeUp, true, 10);
+    Press(ids::kRecordStop);
+    EXPECT_TRUE(context.tasks.empty());
+    EXPECT_FALSE(keyboard->grabbed);
+
+    Press(ids::kRecordStart);
+    keyboard->Tap(kA, 10);
+    Press(ids::kRecordStop);
+    EXPECT_EQ(context.tasks, (std::vector<int>{TASK_SYNC_KEYS}));
+    EXPECT_EQ(StoredSteps(id).size(), 6u);
 }
 
 TEST_F(MacroRecordingTest, NewStepsFollowTheMacrosOwnWithTheFixedDelay) {
