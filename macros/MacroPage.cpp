@@ -230,6 +230,11 @@ LRESULT MacroPage::OnListMessage(UINT code, LPARAM lParam) {
         SelectMacro();
         return 1;
     case CN_RCLICK:
+        // The right click selected the row under the pointer, or none: the
+        // page follows the list before the menu opens.
+        if (SelectedMacro() != shown_macro_) {
+            SelectMacro();
+        }
         OpenMacroMenu();
         return 1;
     case CN_EDITEND:

@@ -184,7 +184,8 @@ private:
 
     Tessel::MTabLayout* container_ = nullptr;
     MacroPageControls c_;
-    int copy_macro_ = 0; // the macro the menu's paste copies
+    int copy_macro_ = 0;  // the macro the menu's paste copies
+    int shown_macro_ = 0; // the macro whose settings and steps the page shows
     bool records_changed_ = false;
     int actions_at_start_ = 0; // of the macro when the recording started
     CaptureMode capture_ = CaptureMode::kIdle;

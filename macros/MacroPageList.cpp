@@ -50,6 +50,7 @@ void MacroPage::LoadMacroList() {
         return;
     }
     list->DeleteAllItems();
+    shown_macro_ = 0;
     if (c_.record_list != nullptr) {
         c_.record_list->DeleteAllItems();
     }
@@ -72,6 +73,7 @@ void MacroPage::LoadMacroList() {
 void MacroPage::SelectMacro() {
     const int id = SelectedMacro();
     if (id <= 0) {
+        shown_macro_ = 0;
         SetPageEnabled(false);
         if (c_.record_list != nullptr) {
             c_.record_list->DeleteAllItems();

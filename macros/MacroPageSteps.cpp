@@ -72,6 +72,7 @@ void MacroPage::ResetSettings() {
 void MacroPage::LoadMacro(int macro_id) {
     ResetSettings();
     records_changed_ = false;
+    shown_macro_ = macro_id;
     KeyboardDatabase& database = Context().Database();
     MacroRow macro;
     if (database.GetMacro(macro_id, macro)) {

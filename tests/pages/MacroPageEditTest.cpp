@@ -51,6 +51,28 @@ TEST_F(MacroPageEditTest, AddNumbersNewMacrosAndCopiesKeepTheirSteps) {
     EXPECT_TRUE(context.tasks.empty()) << "no key plays a new macro";
 }
 
+// A right click selects the row under the pointer, or none in the empty part
+// of the list; the page shows what the list selects.
+TEST_F(MacroPageEditTest, RightClickSelectionIsFollowedByThePage) {
+    StoreMacro("Macro 1", ShiftA());
+    const int second = StoreMacro("Macro 2", {});
+    const auto right_click = [&](int row) {
+        List().SetCurSel(row);
+        page.OnMessage(ids::kMacroList, CN_RCLICK, static_cast<WPARAM>(row), 0);
+    };
+    ASSERT_EQ(ShownSteps().size(), 4u);
+    right_click(1);
+    EXPECT_EQ(page.SelectedMacro(), second);
+    EXPECT_TRUE(ShownSteps().empty());
+
+    right_click(0);
+    right_click(-1);
+    EXPECT_TRUE(ShownSteps().empty());
+    EXPECT_FALSE(C().record_start->IsEnabled()) << "the page works on no macro";
+    Press(ids::kRecordStart);
+    EXPECT_FALSE(keyboard->grabbed);
+}
+
 TEST_F(MacroPageEditTest, NamesShowInTheDisplayLanguage) {
     StoreMacro("Macro 1", {});
     context.database.AddMacro("宏 2");
