@@ -1,6 +1,7 @@
 #include "platform/input/KeyboardGrab.h"
 #include "platform/window/EventLoop.h"
 #include "platform/x11/KeyEventFilters.h"
+#include "platform/x11/X11Errors.h"
 #include "platform/x11/X11KeyboardGrab.h"
 
 #include <X11/XKBlib.h>
@@ -9,7 +10,6 @@
 #include <poll.h>
 
 #include <chrono>
-#include <mutex>
 #include <thread>
 
 namespace kovrin::platform {
@@ -27,21 +27,6 @@ constexpr int kRepeatPairWaitMs = 10;
 
 // X keycodes are evdev codes moved up by 8.
 constexpr int kKeycodeOffset = 8;
-
-int IgnoreErrors(Display*, XErrorEvent*) {
-    return 0;
-}
-
-// Xlib's default error handler ends the process; a handler the program
-// installed itself stays.
-void KeepErrorsFromEndingTheProcess() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        const XErrorHandler previous = XSetErrorHandler(nullptr);
-        const XErrorHandler standard = XSetErrorHandler(nullptr);
-        XSetErrorHandler(previous == standard ? IgnoreErrors : previous);
-    });
-}
 
 // The major opcode of XInput when the server speaks version 2 of it; -1 when not.
 int XInput2Opcode(Display* dpy) {
@@ -267,7 +252,7 @@ private:
 } // namespace
 
 std::unique_ptr<KeyboardGrab> CreateX11KeyboardGrab(EventLoop& loop, RepeatReleases repeat) {
-    KeepErrorsFromEndingTheProcess();
+    KeepXErrorsFromEndingTheProcess();
     Display* dpy = XOpenDisplay(nullptr);
     if (dpy == nullptr) {
         return nullptr;

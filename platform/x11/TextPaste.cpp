@@ -1,4 +1,5 @@
 #include "platform/x11/TextPaste.h"
+#include "platform/x11/X11Errors.h"
 #include "platform/x11/X11Selection.h"
 
 #include "base/Utf.h"
@@ -23,21 +24,6 @@ constexpr auto kFetchWait = std::chrono::seconds(1);
 // Used when the keymap lacks the keysym (evdev Ctrl_L 29 and V 47 + 8).
 constexpr KeyCode kFallbackControl = 37;
 constexpr KeyCode kFallbackV = 55;
-
-int IgnoreErrors(Display*, XErrorEvent*) {
-    return 0;
-}
-
-// A requestor window may go away while it is served; Xlib's default handler
-// would end the process for that. A handler the program installed stays.
-void KeepErrorsFromEndingTheProcess() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        const XErrorHandler previous = XSetErrorHandler(nullptr);
-        const XErrorHandler standard = XSetErrorHandler(nullptr);
-        XSetErrorHandler(previous == standard ? IgnoreErrors : previous);
-    });
-}
 
 KeyCode KeyCodeOf(Display* dpy, KeySym sym, KeyCode fallback) {
     const KeyCode code = XKeysymToKeycode(dpy, sym);
@@ -156,7 +142,7 @@ std::mutex g_paste_order;
 } // namespace
 
 PasteOutcome PasteTextNow(const std::string& text) {
-    KeepErrorsFromEndingTheProcess();
+    KeepXErrorsFromEndingTheProcess();
     Display* dpy = XOpenDisplay(nullptr);
     if (dpy == nullptr) {
         return PasteOutcome::NoDisplay;

@@ -30,22 +30,6 @@ protected:
         keyboard->ClearRecords();
     }
 
-    // While the wait dialog of the next change is open, the worker runs what
-    // was queued (as its thread would), so the dialog closes.
-    void WorkerRunsDuringTheWait(int tries = 200) {
-        PostToUi([this, tries] {
-            if (dlg->GetWorker()->Tasks().Empty()) {
-                if (tries > 0) {
-                    WorkerRunsDuringTheWait(tries - 1); // the change is not made yet
-                }
-                return;
-            }
-            for (int i = 0; i < 20 && !dlg->GetWorker()->Tasks().Empty(); ++i) {
-                dlg->GetWorker()->RunCycle();
-            }
-        });
-    }
-
     void ClickKey(std::uint32_t key) {
         KeyboardCtrl* view = dlg->Keys().Controls().key_view;
         for (const KEY_INFO& k : view->GetKeyItems()) {

@@ -36,22 +36,6 @@ protected:
         keyboard->ClearRecords();
     }
 
-    // While the wait dialog of the next change is open, the worker runs what
-    // was queued, as its thread would.
-    void WorkerRunsDuringTheWait(int tries = 200) {
-        PostToUi([this, tries] {
-            if (dlg->GetWorker()->Tasks().Empty()) {
-                if (tries > 0) {
-                    WorkerRunsDuringTheWait(tries - 1);
-                }
-                return;
-            }
-            for (int i = 0; i < 20 && !dlg->GetWorker()->Tasks().Empty(); ++i) {
-                dlg->GetWorker()->RunCycle();
-            }
-        });
-    }
-
     int StoreShiftAOnKeyA() {
         const int id = database.AddMacro("Macro 1");
         EXPECT_TRUE(database.ReplaceMacroRecords(

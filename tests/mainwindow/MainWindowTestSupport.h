@@ -16,6 +16,7 @@
 #include "settings/SettingsPage.h"
 #include "store/KeyboardDatabase.h"
 #include "tessel/HeadlessSession.h"
+#include "tessel/Manager.h"
 #include "tessel/controls/input/MTabCtrl.h"
 #include "tessel/controls/standard/MText.h"
 #include "tests/support/TempDir.h"
@@ -88,6 +89,22 @@ protected:
             ui.Pump();
         }
         ui.Pump();
+    }
+
+    // While the wait dialog of the next change is open, the worker runs what
+    // was queued (as its thread would), so the dialog closes.
+    void WorkerRunsDuringTheWait(int tries = 200) {
+        Tessel::PostToUi([this, tries] {
+            if (dlg->GetWorker()->Tasks().Empty()) {
+                if (tries > 0) {
+                    WorkerRunsDuringTheWait(tries - 1); // the change is not made yet
+                }
+                return;
+            }
+            for (int i = 0; i < 20 && !dlg->GetWorker()->Tasks().Empty(); ++i) {
+                dlg->GetWorker()->RunCycle();
+            }
+        });
     }
 
     std::string Title(Tessel::UINT id) {
