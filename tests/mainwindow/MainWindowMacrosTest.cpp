@@ -36,6 +36,16 @@ protected:
         keyboard->ClearRecords();
     }
 
+    // Key A of the active profile plays the macro (stored only).
+    void PlayOnKeyA(int macro_id) {
+        EXPECT_GT(database.SaveKeyAssignment({.profile = database.GetActiveProfile(),
+                                              .key_code = 0x04,
+                                              .macro_type = 3,
+                                              .macro_value = macro_id,
+                                              .macro_desc = "Macro 1"}),
+                  0);
+    }
+
     int StoreShiftAOnKeyA() {
         const int id = database.AddMacro("Macro 1");
         EXPECT_TRUE(database.ReplaceMacroRecords(
@@ -43,12 +53,7 @@ protected:
                  {.type = 2, .value = 65, .delay_time = 50, .desc = "A"},
                  {.type = 3, .value = 65, .delay_time = 20, .desc = "A"},
                  {.type = 3, .value = 160, .delay_time = 0, .desc = "Shift"}}));
-        EXPECT_GT(database.SaveKeyAssignment({.profile = database.GetActiveProfile(),
-                                              .key_code = 0x04,
-                                              .macro_type = 3,
-                                              .macro_value = id,
-                                              .macro_desc = "Macro 1"}),
-                  0);
+        PlayOnKeyA(id);
         dlg->Keys().LoadKeyPage();
         dlg->Macros().LoadMacroList();
         return id;
@@ -81,12 +86,7 @@ protected:
         Press(ids::kRecordStop);
         const int id = dlg->Macros().SelectedMacro();
         EXPECT_GT(id, 0);
-        EXPECT_GT(database.SaveKeyAssignment({.profile = database.GetActiveProfile(),
-                                              .key_code = 0x04,
-                                              .macro_type = 3,
-                                              .macro_value = id,
-                                              .macro_desc = "Macro 1"}),
-                  0);
+        PlayOnKeyA(id);
         keyboard->ClearRecords();
         dlg->GetWorker()->Queue(TASK_SYNC_KEYS);
         for (int i = 0; i < 20 && !dlg->GetWorker()->Tasks().Empty(); ++i) {
