@@ -9,7 +9,8 @@ namespace {
 
 constexpr int kDefaultProfiles = 3;
 constexpr int kProfileNameText = 65;
-// The light mode that keeps no colour index, direction or speed.
+// The light mode whose speed, direction and colour index hold area colours; its
+// row starts with all of them 0.
 constexpr int kModeWithoutMotion = 9;
 
 } // namespace
@@ -23,28 +24,38 @@ std::vector<std::string> DefaultProfileNames() {
     return names;
 }
 
-DatabaseDefaults DefaultsForLayout(const KeyboardLayout& layout) {
-    DatabaseDefaults defaults;
-    defaults.profile_names = DefaultProfileNames();
-    LightRow row;
-    row.brightness = layout.light.default_brightness;
-    row.speed = layout.light.default_speed;
-    row.direction = StartsLightRowWithDirection2(layout.device_type) ? 2 : 0;
-    row.colorful = 1;
-    row.color_value = 255;
+std::vector<LightRow> DefaultLightRows(const KeyboardLayout& layout) {
+    std::vector<LightRow> rows;
     for (const LightModeInfo& mode : layout.light_modes) {
-        if (mode.mode == kModeWithoutMotion) {
-            row.colorindex = 0;
-            row.direction = 0;
-            row.speed = 0;
-        }
+        LightRow& row = rows.emplace_back();
         row.name = mode.name;
         row.mode = mode.mode;
         row.config_func = static_cast<int>(mode.functions);
-        defaults.light_rows.push_back(row);
+        row.brightness = layout.light.default_brightness;
+        row.colorful = 1;
+        row.color_value = 255;
+        if (mode.mode != kModeWithoutMotion) {
+            row.speed = layout.light.default_speed;
+            row.direction = DefaultLightDirection(layout.device_type);
+        }
     }
-    defaults.active_light_mode = layout.light_modes.empty() ? 0 : layout.light.default_mode;
+    return rows;
+}
+
+int DefaultLightMode(const KeyboardLayout& layout) {
+    return layout.light_modes.empty() ? 0 : layout.light.default_mode;
+}
+
+DatabaseDefaults DefaultsForLayout(const KeyboardLayout& layout) {
+    DatabaseDefaults defaults;
+    defaults.profile_names = DefaultProfileNames();
+    defaults.light_rows = DefaultLightRows(layout);
+    defaults.active_light_mode = DefaultLightMode(layout);
     return defaults;
+}
+
+bool EnsureLightRows(KeyboardDatabase& database, int profile, const KeyboardLayout& layout) {
+    return database.EnsureLightRows(profile, DefaultLightRows(layout), DefaultLightMode(layout));
 }
 
 bool OpenModelDatabase(KeyboardDatabase& database, const std::string& model,

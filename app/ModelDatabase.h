@@ -14,6 +14,18 @@ namespace kovrin {
 // 2 and 3, in the current language.
 std::vector<std::string> DefaultProfileNames();
 
+// The light rows a profile starts with: one per light mode of the layout, in
+// its order, with the layout's default brightness and speed, the family's
+// default direction, multi-colour on and red; mode 9's row has speed,
+// direction and colour index 0.
+std::vector<LightRow> DefaultLightRows(const KeyboardLayout& layout);
+// The mode marked in a profile's fresh light rows; 0 without light modes.
+int DefaultLightMode(const KeyboardLayout& layout);
+
+// The profile's light rows from the layout when it has none (the light half of
+// OpenModelDatabase's defaults); true when the rows are there.
+bool EnsureLightRows(KeyboardDatabase& database, int profile, const KeyboardLayout& layout);
+
 // The defaults of a database of the layout's model: three profiles named
 // after text 65 and the layout's light modes, the layout's default mode
 // marked.

@@ -43,9 +43,9 @@ constexpr bool PrunesSlotTable(int device_type) {
     return device_type >= 200 && device_type <= 300;
 }
 
-// A fresh light row starts with direction 2 for device types 200 to 299, else 0.
-constexpr bool StartsLightRowWithDirection2(int device_type) {
-    return device_type >= 200 && device_type <= 299;
+// The direction a fresh light row starts with: 2 (right) on family B, else 0.
+constexpr int DefaultLightDirection(int device_type) {
+    return FamilyOf(device_type) == DeviceFamily::kB ? 2 : 0;
 }
 
 } // namespace kovrin

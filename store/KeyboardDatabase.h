@@ -120,11 +120,16 @@ public:
     // Fills in, in one transaction, whatever of the defaults the file lacks:
     // the default profiles when there is none (the first one active), the
     // configuration rows whose keys are missing, an active profile when none
-    // is marked, the light rows of every profile that has none, and the
-    // active profile's default light mode when none of its rows is marked.
+    // is marked, the light rows of every profile that has none (as
+    // EnsureLightRows), and the active profile's default light mode when none
+    // of its rows is marked.
     // Rows that exist are never changed. True when the file holds all of it
     // afterwards; on failure nothing was written.
     bool EnsureDefaults(const DatabaseDefaults& defaults);
+    // The profile's light rows when it has none: the rows in order, with the
+    // profile's id, the first row of active_mode marked (none for 0). Existing
+    // rows are never changed. All or nothing; true when the rows are there.
+    bool EnsureLightRows(int profile, const std::vector<LightRow>& rows, int active_mode);
 
     // ---- Key assignments (t_key_macro_data, t_key_otherdata) ----
 
@@ -174,8 +179,8 @@ public:
     // Writes brightness, speed, direction, colorful, colorindex, color_value,
     // config_func and reserved of the row into the profile's mode.
     bool UpdateLight(int profile, int mode, const LightRow& row);
-    // Clears the mark of every light row of every profile and marks the
-    // profile's mode; a missing mode changes nothing and gives false.
+    // Marks the profile's mode as its only marked light row; the rows of other
+    // profiles keep theirs. A missing mode changes nothing and gives false.
     bool SetActiveLight(int profile, int mode);
     int GetActiveLightMode(int profile); // 0 when none
     bool GetLight(int profile, int mode, LightRow& row);

@@ -86,7 +86,9 @@ bool EnsureActiveProfile(SQLiteDB& db, int first_profile) {
                                            {1, first_profile});
 }
 
-bool AddMissingLights(SQLiteDB& db, int profile, const std::vector<LightRow>& rows) {
+// The profile's rows when it has none, the first row of active_mode marked.
+bool AddMissingLights(SQLiteDB& db, int profile, const std::vector<LightRow>& rows,
+                      int active_mode) {
     int rc = kSQLiteOk;
     const int count =
         ReadInt(db, "select count(*) FROM t_light_data WHERE profile = ?", {profile}, 0, &rc);
@@ -96,10 +98,13 @@ bool AddMissingLights(SQLiteDB& db, int profile, const std::vector<LightRow>& ro
     if (count > 0) {
         return true;
     }
+    bool marked = false;
     for (const LightRow& r : rows) {
+        const bool mark = !marked && active_mode != 0 && r.mode == active_mode;
+        marked = marked || mark;
         if (Insert(db, kInsertLight,
                    {profile, r.name, r.mode, r.brightness, r.speed, r.direction, r.colorful,
-                    r.colorindex, r.color_value, r.config_func, r.reserved, 0}) == 0) {
+                    r.colorindex, r.color_value, r.config_func, r.reserved, mark ? 1 : 0}) == 0) {
             return false;
         }
     }
@@ -107,7 +112,7 @@ bool AddMissingLights(SQLiteDB& db, int profile, const std::vector<LightRow>& ro
 }
 
 // Marks the mode in the active profile when none of its light rows is marked;
-// as when a mode is chosen, every other row loses its mark.
+// as when a mode is chosen, the profile's other rows lose their mark.
 bool EnsureActiveLight(SQLiteDB& db, int mode) {
     int rc = kSQLiteOk;
     const int profile =
@@ -130,7 +135,8 @@ bool EnsureActiveLight(SQLiteDB& db, int mode) {
     if (marked != 0 || has_mode == 0) {
         return true;
     }
-    return WriteSucceeded(Write(db, "UPDATE t_light_data SET status = ?", {0})) &&
+    return WriteSucceeded(
+               Write(db, "UPDATE t_light_data SET status = ? WHERE profile = ?", {0, profile})) &&
            WriteChangesRows(db, "UPDATE t_light_data SET status = ? WHERE profile = ? and mode = ?",
                             {1, profile, mode});
 }
@@ -175,7 +181,7 @@ bool KeyboardDatabase::EnsureDefaults(const DatabaseDefaults& defaults) {
         return false;
     }
     for (int profile : *profiles) {
-        if (!AddMissingLights(db_, profile, defaults.light_rows)) {
+        if (!AddMissingLights(db_, profile, defaults.light_rows, defaults.active_light_mode)) {
             return false;
         }
     }
@@ -183,6 +189,14 @@ bool KeyboardDatabase::EnsureDefaults(const DatabaseDefaults& defaults) {
         return false;
     }
     return transaction.Commit();
+}
+
+bool KeyboardDatabase::EnsureLightRows(int profile, const std::vector<LightRow>& rows,
+                                       int active_mode) {
+    Lock lock(mutex_);
+    SQLiteAutoTransaction transaction(db_);
+    return transaction.IsActive() && AddMissingLights(db_, profile, rows, active_mode) &&
+           transaction.Commit();
 }
 
 } // namespace kovrin

@@ -86,7 +86,8 @@ bool KeyboardDatabase::SetActiveLight(int profile, int mode) {
     Lock lock(mutex_);
     SQLiteAutoTransaction transaction(db_);
     if (!transaction.IsActive() ||
-        !WriteSucceeded(Write(db_, "UPDATE t_light_data SET status = ?", {0})) ||
+        !WriteSucceeded(
+            Write(db_, "UPDATE t_light_data SET status = ? WHERE profile = ?", {0, profile})) ||
         !WriteChangesRows(db_, "UPDATE t_light_data SET status = ? WHERE profile = ? and mode = ?",
                           {1, profile, mode})) {
         return false;

@@ -6,6 +6,7 @@
 
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace kovrin;
@@ -105,7 +106,7 @@ const std::string kAllConfig = "version keyboard_layout fn_layer lightmode sleep
                                "customlight_run gamemode disable_alttab disable_altf4 "
                                "disable_win ";
 const Contents kFresh = {"Profile 1:1 Profile 2:0 Profile 3:0 ", kAllConfig,
-                         "1:1:0 1:2:1 2:1:0 2:2:0 3:1:0 3:2:0 "};
+                         "1:1:0 1:2:1 2:1:0 2:2:1 3:1:0 3:2:1 "};
 
 TEST_F(Defaults, AFreshDatabaseGetsProfilesConfigurationAndLightRows) {
     ASSERT_TRUE(store.EnsureDefaults(TwoModeDefaults()));
@@ -137,7 +138,7 @@ TEST_F(Defaults, WhatIsMissingIsFilledInAndWhatExistsIsKept) {
          "INSERT INTO t_profile_data(name, status, app, type) VALUES ('A', 0, '', 0);"
          "INSERT INTO t_profile_data(name, status, app, type) VALUES ('B', 1, '', 0);"
          "INSERT INTO t_light_data(profile, mode, status) VALUES (2, 7, 1)",
-         {"A:0 B:1 ", kAllConfig, "2:7:1 1:1:0 1:2:0 "}},
+         {"A:0 B:1 ", kAllConfig, "2:7:1 1:1:0 1:2:1 "}},
         {"light rows of the active profile without a mark",
          "INSERT INTO t_profile_data(name, status, app, type) VALUES ('A', 1, '', 0);"
          "INSERT INTO t_light_data(profile, mode, status) VALUES (1, 1, 0);"
@@ -153,6 +154,55 @@ TEST_F(Defaults, WhatIsMissingIsFilledInAndWhatExistsIsKept) {
         ASSERT_TRUE(db.EnsureDefaults(TwoModeDefaults()));
         EXPECT_EQ(Read(other.DbFile("Model")), c.after);
     }
+}
+
+TEST_F(Defaults, AProfileWithoutLightRowsGetsThemWithItsActiveModeMarked) {
+    const std::vector<LightRow> rows = {
+        {.name = "1", .mode = 1, .brightness = 3, .speed = 2, .direction = 2, .colorful = 1},
+        {.name = "9", .mode = 9, .brightness = 3},
+        {.name = "10", .mode = 10, .brightness = 3, .speed = 2, .direction = 2, .colorful = 1}};
+    const struct {
+        const char* name;
+        int profile;
+        int active_mode;
+        const char* lights; // profile:mode:status of every row afterwards
+    } cases[] = {
+        {"the middle mode marked", 2, 9, "2:1:0 2:9:1 2:10:0 "},
+        {"no mode marked", 2, 0, "2:1:0 2:9:0 2:10:0 "},
+        {"a mode the rows lack", 2, 4, "2:1:0 2:9:0 2:10:0 "},
+        {"a profile with rows keeps them", 1, 9, "1:5:1 "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDataFolder other;
+        KeyboardDatabase db;
+        ASSERT_TRUE(db.Open(other.path(), "Model"));
+        RawDb(other.DbFile("Model"))
+            .Exec("INSERT INTO t_light_data(profile, mode, status) VALUES (1, 5, 1)");
+        EXPECT_TRUE(db.EnsureLightRows(c.profile, rows, c.active_mode));
+        EXPECT_TRUE(db.EnsureLightRows(c.profile, rows, c.active_mode)); // nothing more
+        RawDb raw(other.DbFile("Model"));
+        EXPECT_EQ(Joined(raw.Query("SELECT profile, mode, status FROM t_light_data WHERE profile "
+                                   "= " +
+                                   std::to_string(c.profile) + " ORDER BY light_id")),
+                  c.lights);
+        EXPECT_EQ(raw.Value("SELECT status FROM t_light_data WHERE profile = 1 AND mode = 5"), "1");
+    }
+    // The rows are written as given, with the profile's id.
+    ASSERT_TRUE(store.EnsureLightRows(3, rows, 1));
+    LightRow read;
+    ASSERT_TRUE(store.GetLight(3, 10, read));
+    EXPECT_EQ(std::tie(read.profile, read.name, read.brightness, read.speed, read.direction,
+                       read.colorful, read.status),
+              std::make_tuple(3, std::string("10"), 3, 2, 2, 1, 0));
+}
+
+TEST_F(Defaults, LightRowsAreWrittenWholeOrNotAtAll) {
+    RawDb(File()).Exec("CREATE TRIGGER fail_write BEFORE INSERT ON t_light_data WHEN NEW.mode = 3 "
+                       "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    const std::vector<LightRow> rows = {{.mode = 1}, {.mode = 2}, {.mode = 3}};
+    EXPECT_FALSE(store.EnsureLightRows(1, rows, 1));
+    EXPECT_EQ(store.CountLights(1), 0);
 }
 
 // Every default row is an INSERT; the trigger refuses the Nth of them.

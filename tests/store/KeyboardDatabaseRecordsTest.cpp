@@ -426,7 +426,7 @@ TEST_F(Lights, AddGetUpdateAndLoad) {
     EXPECT_EQ(store.LoadLights(1, rows), 2);
 }
 
-TEST_F(Lights, ActiveModeIsOneRowOverAllProfiles) {
+TEST_F(Lights, EachProfileKeepsItsOwnActiveMode) {
     for (int profile : {1, 2}) {
         for (int mode : {1, 2, 3}) {
             ASSERT_GT(store.AddLight({.profile = profile, .mode = mode}), 0);
@@ -436,11 +436,15 @@ TEST_F(Lights, ActiveModeIsOneRowOverAllProfiles) {
     EXPECT_EQ(store.GetActiveLightMode(1), 3);
     EXPECT_TRUE(store.SetActiveLight(2, 2));
     EXPECT_EQ(store.GetActiveLightMode(2), 2);
-    EXPECT_EQ(store.GetActiveLightMode(1), 0);
+    EXPECT_EQ(store.GetActiveLightMode(1), 3);
+    EXPECT_TRUE(store.SetActiveLight(1, 1));
+    EXPECT_EQ(store.GetActiveLightMode(1), 1);
+    EXPECT_EQ(store.GetActiveLightMode(2), 2);
     // A mode the profile does not have changes nothing.
     EXPECT_FALSE(store.SetActiveLight(2, 9));
     EXPECT_EQ(store.GetActiveLightMode(2), 2);
-    EXPECT_EQ(Count(File(), "t_light_data", "status = 1"), "1");
+    EXPECT_EQ(Count(File(), "t_light_data", "status = 1 AND profile = 1"), "1");
+    EXPECT_EQ(Count(File(), "t_light_data", "status = 1 AND profile = 2"), "1");
 }
 
 TEST_F(Lights, CustomKeyColoursAreReplacedAsASet) {

@@ -14,22 +14,19 @@ TEST(DeviceFamilyTest, RulesAtTheirEdges) {
         DeviceFamily family;
         bool stream_and_preset;
         bool prune;
-        bool direction2;
+        int light_direction;
     };
     const Case cases[] = {
-        {199, DeviceFamily::kA, true, false, false},
-        {200, DeviceFamily::kA, false, true, true},
-        {201, DeviceFamily::kB, false, true, true},
-        {299, DeviceFamily::kB, false, true, true},
-        {300, DeviceFamily::kNone, false, true, false},
-        {301, DeviceFamily::kNone, false, false, false},
+        {199, DeviceFamily::kA, true, false, 0},    {200, DeviceFamily::kA, false, true, 0},
+        {201, DeviceFamily::kB, false, true, 2},    {299, DeviceFamily::kB, false, true, 2},
+        {300, DeviceFamily::kNone, false, true, 0}, {301, DeviceFamily::kNone, false, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.device_type);
         EXPECT_EQ(FamilyOf(c.device_type), c.family);
         EXPECT_EQ(TakesColourStreamAndPreset(c.device_type), c.stream_and_preset);
         EXPECT_EQ(PrunesSlotTable(c.device_type), c.prune);
-        EXPECT_EQ(StartsLightRowWithDirection2(c.device_type), c.direction2);
+        EXPECT_EQ(DefaultLightDirection(c.device_type), c.light_direction);
     }
 }
 
