@@ -4,6 +4,7 @@
 // the custom colour areas.
 
 #include "app/WorkerHost.h"
+#include "lighting/LightIds.h"
 #include "services/Page.h"
 
 #include <array>
@@ -26,45 +27,6 @@ class MText;
 } // namespace Tessel
 
 namespace kovrin {
-
-namespace ids {
-inline constexpr Tessel::UINT kLightPanel = 70;
-inline constexpr Tessel::UINT kLightModeList = 71;
-inline constexpr Tessel::UINT kLightView = 72;
-inline constexpr Tessel::UINT kLightSettings = 73;
-inline constexpr Tessel::UINT kBrightnessLabel = 74;
-inline constexpr Tessel::UINT kBrightness = 75;
-inline constexpr Tessel::UINT kSpeedLabel = 76;
-inline constexpr Tessel::UINT kSpeed = 77;
-inline constexpr Tessel::UINT kDirectionLabel = 78;
-inline constexpr Tessel::UINT kDirectionLeft = 79;
-inline constexpr Tessel::UINT kDirectionRight = 80;
-inline constexpr Tessel::UINT kDirectionUp = 81;
-inline constexpr Tessel::UINT kDirectionDown = 82;
-inline constexpr Tessel::UINT kPresetLabel = 83;
-inline constexpr Tessel::UINT kPresetFirst = 84; // 84..91
-inline constexpr Tessel::UINT kPresetOffLabel = 92;
-inline constexpr Tessel::UINT kPresetOffFirst = 93; // 93..100
-inline constexpr Tessel::UINT kEffectCombo = 101;
-inline constexpr Tessel::UINT kEffectApply = 102;
-inline constexpr Tessel::UINT kCurrentColour = 103;
-inline constexpr Tessel::UINT kMulticolour = 104;
-inline constexpr Tessel::UINT kEditorLabel = 105;
-inline constexpr Tessel::UINT kEditorBack = 106;
-inline constexpr Tessel::UINT kColourWheel = 107;
-inline constexpr Tessel::UINT kRedLabel = 108;           // 108..110
-inline constexpr Tessel::UINT kRedSlider = 111;          // 111..113
-inline constexpr Tessel::UINT kRedEdit = 114;            // 114..116
-inline constexpr Tessel::UINT kDefaultColourFirst = 117; // 117..125
-inline constexpr Tessel::UINT kMusicFirst = 126;         // 126..139
-inline constexpr Tessel::UINT kMusicEffect = 135;        // the capture-driven set's combos
-inline constexpr Tessel::UINT kMusicGain = 137;          // and slider
-inline constexpr Tessel::UINT kMusicInterval = 139;
-inline constexpr Tessel::UINT kMusicColourLabel = 140;
-inline constexpr Tessel::UINT kMusicColourFirst = 141; // 141..147
-inline constexpr Tessel::UINT kAreaFirst = 148;        // 148..195: label + 7 swatches per area
-inline constexpr Tessel::UINT kAreaLast = 195;
-} // namespace ids
 
 // The page's controls; null where a class could not be built.
 struct LightPageControls {
