@@ -6,9 +6,11 @@
 #include "app/ProductConfig.h"
 #include "app/Worker.h"
 #include "app/ctl/CtlCommand.h"
+#include "app/ctl/CtlHost.h"
 #include "device/DeviceDiscovery.h"
 #include "device/DeviceManager.h"
 #include "device/DeviceTask.h"
+#include "device/LightCommands.h"
 
 #include <cstdio>
 #include <ostream>
@@ -17,120 +19,6 @@
 namespace kovrin::ctl {
 
 DeviceState OpenKeyboards(std::vector<ModelRecord>& modes);
-
-namespace {
-
-const char* TaskName(int code) {
-    switch (code) {
-    case TASK_SYNC_KEYS:
-        return "keys";
-    case TASK_SYNC_LIGHT:
-        return "light";
-    case TASK_SYNC_KEY_COLORS:
-        return "colors";
-    case TASK_RESTORE:
-        return "restore";
-    case TASK_SYNC_ALL:
-        return "all";
-    default:
-        return "task";
-    }
-}
-
-// A step that reads from the keyboard rather than sending to it.
-bool IsRead(TaskStep step) {
-    return step == TaskStep::kSlotTable || step == TaskStep::kPrune || step == TaskStep::kFirmware;
-}
-
-std::string HexKey(int key) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02x", static_cast<unsigned>(key));
-    return text;
-}
-
-// The main window's part, as far as a command line has one: the selection
-// given on the command line, and page reloads that queue what the pages
-// would send.
-class CtlHost final : public WorkerHost {
-public:
-    CtlHost(std::ostream& out, KeyboardDatabase& database, CommandSelection selection)
-        : out_(out), database_(database), selection_(std::move(selection)) {}
-
-    void SetWorker(Worker* worker) { worker_ = worker; }
-    // Queues the task once per run.
-    void QueueOnce(int code) {
-        if (worker_ && queued_.insert(code).second) {
-            worker_->Queue(code);
-        }
-    }
-    // The command's own task; a reload it causes does not queue it again.
-    void Queue(const QueuedTask& task) {
-        if (worker_) {
-            queued_.insert(task.code);
-            worker_->Queue(task);
-        }
-    }
-    // A task did not run or a step of one failed.
-    bool AnyFailed() const { return any_failed_; }
-
-    CommandSelection Selection() override { return selection_; }
-    void SetWindowEnabled(bool) override {}
-    void ShowDeviceState(const DiscoveryResult&, const DeviceState&) override {}
-    void StartVisualizer() override {}
-    void ReloadMacroPage() override {}
-    void ReloadProfileList() override { QueueOnce(TASK_SYNC_KEYS); }
-    void ReloadKeyPage() override { QueueOnce(TASK_SYNC_KEYS); }
-    void ReloadLightingPage(LightingReload) override { QueueOnce(TASK_SYNC_LIGHT); }
-    void ReloadMusicLayers() override {}
-    void KeysSynced(const KeySyncReport& report) override {
-        if (report.macro_upload_stopped) {
-            out_ << "sync keys: a macro report failed; the macros after it were not sent\n";
-        }
-        if (!report.not_sent.empty()) {
-            out_ << "sync keys: not sent (no slot left or no place in the key map):";
-            for (int key : report.not_sent) {
-                out_ << ' ' << HexKey(key);
-            }
-            out_ << '\n';
-        }
-    }
-
-    // Each failed step on a line of its own, then how the task ended.
-    void TaskEnded(const TaskResult& result) override {
-        const std::string task = std::string("sync ") + TaskName(result.code) + ": ";
-        if (!result.ran) {
-            out_ << task << "not run: no keyboard, or no layout of its family\n";
-        }
-        for (const FailedStep& failed : result.failures) {
-            const SendResult& send = failed.send;
-            out_ << task << TaskStepText(failed.step) << " failed: " << send.error;
-            if (!IsRead(failed.step)) {
-                out_ << " (" << send.failed << " of " << send.sent + send.failed
-                     << " reports refused)";
-            }
-            out_ << '\n';
-        }
-        // A task that could not read what it needed from the database
-        // did not do its work either.
-        const std::string read_failure = database_.TakeReadFailure();
-        if (!read_failure.empty()) {
-            out_ << task << "reading the database failed: " << read_failure << '\n';
-        }
-        const bool ok = result.Ok() && read_failure.empty();
-        out_ << task << (ok ? "done" : "failed") << '\n';
-        any_failed_ = any_failed_ || !ok;
-    }
-
-private:
-    std::ostream& out_;
-    KeyboardDatabase& database_;
-    CommandSelection selection_;
-    Worker* worker_ = nullptr;
-    std::set<int> queued_;
-    bool any_failed_ = false;
-};
-
-} // namespace
 
 std::optional<FoundKeyboard> FindKeyboard(std::string* error) {
     FoundKeyboard found;
@@ -186,26 +74,96 @@ bool OpenDatabaseOf(KeyboardDatabase& database, const LayoutLoad& load, std::ost
     return false;
 }
 
-bool RunKeyboardTask(const FoundKeyboard& keyboard, KeyboardDatabase& database,
-                     const CommandSelection& selection, const QueuedTask& task, std::ostream& out) {
+KeyboardRun::KeyboardRun(const FoundKeyboard& keyboard, KeyboardDatabase& database,
+                         const CommandSelection& selection, std::ostream& out)
+    : keyboard_(keyboard), database_(database), out_(out) {
     // The pages the program would show for this keyboard and connection,
     // which also decide what the full sync does.
     auto used_layout = std::make_shared<KeyboardLayout>(*keyboard.load.layout);
     used_layout->page_flags = PageFlagsForKeyboard(
         used_layout->page_flags, keyboard.state.selected_type, keyboard.state.connection_mode);
-    SharedLayout layout;
-    layout.Set(used_layout);
+    layout_.Set(used_layout);
     DeviceManager& manager = DeviceManager::Instance();
     database.TakeReadFailure();
-    CtlHost host(out, database, selection);
-    Worker worker(manager, database, layout, host, keyboard.modes, manager.GetClock());
-    host.SetWorker(&worker);
-    worker.AdoptDeviceState(keyboard.discovery, keyboard.state);
-    host.Queue(task);
-    while (!worker.Tasks().Empty()) {
-        worker.RunCycle();
+    host_ = std::make_unique<CtlHost>(out, database, selection);
+    worker_ = std::make_unique<Worker>(manager, database, layout_, *host_, keyboard.modes,
+                                       manager.GetClock());
+    host_->SetWorker(worker_.get());
+    host_->SetLightingReload(
+        [this](LightingReload how) { light_.Reload(host_->Selection().light.profile, how); });
+    worker_->AdoptDeviceState(keyboard.discovery, keyboard.state);
+    std::vector<int> codes;
+    for (const KeyItem& key : keyboard.load.layout->keys) {
+        codes.push_back(key.code);
     }
-    return !host.AnyFailed();
+    view_.SetKeys(codes);
+    light_.SetLayout(keyboard.load.layout);
+}
+
+KeyboardRun::~KeyboardRun() = default;
+
+void KeyboardRun::Queue(const QueuedTask& task) {
+    host_->Queue(task);
+}
+
+void KeyboardRun::RunQueue() {
+    running_ = true;
+    while (!worker_->Tasks().Empty()) {
+        worker_->RunCycle();
+    }
+    running_ = false;
+}
+
+bool KeyboardRun::AnyFailed() const {
+    return host_->AnyFailed();
+}
+
+int KeyboardRun::DeviceType() const {
+    return keyboard_.load.layout->device_type;
+}
+
+int KeyboardRun::ConnectionMode() const {
+    return keyboard_.state.connection_mode;
+}
+
+void KeyboardRun::QueueTask(int code, bool) {
+    worker_->Queue(code);
+    // A reload queues from inside a task: the loop that runs it runs these.
+    if (!running_) {
+        RunQueue();
+    }
+}
+
+void KeyboardRun::RequestLightMode() {
+    worker_->RequestLightMode();
+}
+
+void KeyboardRun::PublishSelection(const LightSelection& selection) {
+    host_->SetLightSelection(selection);
+}
+
+void KeyboardRun::SendLightPreset(const LightSelection& selection) {
+    const CommandContext context{DeviceManager::Instance(), database_, layout_.Get()};
+    const std::optional<SendResult> sent =
+        kovrin::SendLightPreset(context, selection, DeviceType());
+    if (!sent) {
+        out_ << "light slot: nothing to send\n";
+        return;
+    }
+    if (!sent->Ok()) {
+        out_ << "light slot: sending the custom slot failed: " << sent->error << " ("
+             << sent->failed << " of " << sent->sent + sent->failed << " reports refused)\n";
+        host_->MarkFailed();
+    }
+    out_ << "light slot: " << (sent->Ok() ? "done" : "failed") << '\n';
+}
+
+bool RunKeyboardTask(const FoundKeyboard& keyboard, KeyboardDatabase& database,
+                     const CommandSelection& selection, const QueuedTask& task, std::ostream& out) {
+    KeyboardRun run(keyboard, database, selection, out);
+    run.Queue(task);
+    run.RunQueue();
+    return !run.AnyFailed();
 }
 
 } // namespace kovrin::ctl

@@ -4,18 +4,22 @@
 // `kovrinctl sync` prints them.
 
 #include "app/WorkerHost.h"
+#include "app/ctl/CtlLightView.h"
 #include "device/Catalogue.h"
 #include "device/LayoutLoader.h"
+#include "lighting/LightController.h"
 #include "store/KeyboardDatabase.h"
 
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace kovrin {
+class Worker;
 struct QueuedTask;
-}
+} // namespace kovrin
 
 namespace kovrin::ctl {
 
@@ -34,6 +38,51 @@ std::optional<FoundKeyboard> FindKeyboard(std::string* error);
 // Opens the database of the loaded layout's model with its defaults; on
 // failure tells why on err (with the way out for a damaged file).
 bool OpenDatabaseOf(KeyboardDatabase& database, const LayoutLoad& load, std::ostream& err);
+
+class CtlHost;
+
+// The worker on the keyboard found, run on the calling thread as
+// `kovrinctl sync` runs it, with the lighting page's logic over a view that
+// records: the page's reloads and the light commands work through it. A task
+// the page queues runs before the page goes on, as behind a wait dialog.
+class KeyboardRun final : public LightPageHost {
+public:
+    KeyboardRun(const FoundKeyboard& keyboard, KeyboardDatabase& database,
+                const CommandSelection& selection, std::ostream& out);
+    ~KeyboardRun() override;
+    KeyboardRun(const KeyboardRun&) = delete;
+    KeyboardRun& operator=(const KeyboardRun&) = delete;
+
+    // The command's own task; RunQueue runs it.
+    void Queue(const QueuedTask& task);
+    // Runs the queued tasks, and those they queue, until none is left.
+    void RunQueue();
+    // A task or a preset command failed.
+    bool AnyFailed() const;
+    LightController& Light() { return light_; }
+    CtlLightView& LightView() { return view_; }
+
+    KeyboardDatabase& Database() override { return database_; }
+    int DeviceType() const override;
+    int ConnectionMode() const override;
+    void QueueTask(int code, bool wait_dialog) override;
+    // Every task queued has run before the page's next handler.
+    bool LightTaskWaiting() const override { return false; }
+    void RequestLightMode() override;
+    void PublishSelection(const LightSelection& selection) override;
+    void SendLightPreset(const LightSelection& selection) override;
+
+private:
+    const FoundKeyboard& keyboard_;
+    KeyboardDatabase& database_;
+    std::ostream& out_;
+    SharedLayout layout_;
+    std::unique_ptr<CtlHost> host_;
+    std::unique_ptr<Worker> worker_;
+    CtlLightView view_;
+    LightController light_{view_, *this};
+    bool running_ = false;
+};
 
 // Runs the task and what the page reloads it causes queue, on the calling
 // thread, printing the failed steps and how each task ended; false when one

@@ -27,6 +27,7 @@ int RunKey(CtlContext& context);
 int RunKeyAction(CtlContext& context);
 int RunKeyTable(CtlContext& context);
 int RunMacro(CtlContext& context);
+int RunLight(CtlContext& context);
 } // namespace kovrin::ctl
 
 namespace {
@@ -65,6 +66,17 @@ const CtlCommand kCommands[] = {
      kovrin::ctl::RunMacro},
     {"macro", "delete ID", "delete a macro and the keys that play it, and send the key map",
      kovrin::ctl::RunMacro},
+    {"light", "show [--profile N]",
+     "list the modes the lighting page offers on this connection, with their settings",
+     kovrin::ctl::RunLight},
+    {"light",
+     "set MODE [--profile N] [--slot 1|2|3] [--brightness N] [--speed N]"
+     " [--direction left|right|up|down] [--multicolour on|off] [--preset K] [--preset-off K]"
+     " [--colour RRGGBB] [--area A:COLOUR]...",
+     "choose a light mode and set what its controls set, and send it", kovrin::ctl::RunLight},
+    {"light", "keys [--profile N] [--key CODE:RRGGBB]... [--all RRGGBB] [--clear]",
+     "paint the per-key colours and send them", kovrin::ctl::RunLight},
+    {"light", "slot 1|2|3", "choose the custom slot of the per-key mode", kovrin::ctl::RunLight},
     {"keytable", "", "list the key table: evdev code, virtual key, HID usage, name",
      kovrin::ctl::RunKeyTable},
 };

@@ -343,11 +343,16 @@ TEST_F(SyncCommandTest, AllOnFamilyASendsKeyMapAndLight) {
         Kovrinctl("--simulate 'Kovrin Arc 87' --trace '" + dir / "trace.txt" + "' sync all");
     ASSERT_EQ(run.status, 0) << run.out;
     const std::vector<std::string> trace = Trace();
-    ASSERT_EQ(trace.size(), 5u);
+    // The lighting page's reload puts the stored mode on the keyboard, then
+    // its parameters.
+    ASSERT_EQ(trace.size(), 6u);
     for (int k = 0; k < 4; ++k) {
         EXPECT_EQ(trace[static_cast<std::size_t>(k)].substr(0, 15), "cmd write 00 8d");
     }
-    EXPECT_EQ(trace[4].substr(0, 15), "cmd write 00 89");
+    EXPECT_EQ(trace[4].substr(0, 27), "cmd write 00 88 00 03 00 00");
+    EXPECT_EQ(trace[5].substr(0, 15), "cmd write 00 89");
+    EXPECT_EQ(run.out, "Kovrin Arc 87, device type 110, connection mode 0, profile 1, layer 0\n"
+                       "sync all: done\nsync keys: done\nsync light: done\nsync light: done\n");
 }
 
 // Each report of the trace in short: kind and command byte (none for a get),
@@ -393,6 +398,8 @@ TEST_F(SyncCommandTest, FaultsAreReportedStepByStep) {
     const std::string reset = "sync restore: resetting the keyboard failed: ";
     const std::string colour_writes =
         "write 8b write 8b write 8b write 8b write 8b write 8b write 8b write 8b";
+    // A restore over the cable resets the keyboard to its first mode at full
+    // brightness: the lighting page shows that and sends no light after it.
     const Case cases[] = {
         // Every report refused.
         {"write", "light", {light + refused + one_of_one, "sync light: failed"}, "set f7!"},
@@ -407,9 +414,8 @@ TEST_F(SyncCommandTest, FaultsAreReportedStepByStep) {
         {"write",
          "restore",
          {reset + refused + one_of_one, "sync restore: failed", slots + refused,
-          key_slots + refused + one_of_one, "sync keys: failed", light + refused + one_of_one,
-          "sync light: failed"},
-         "set f0! set fb! set fa! set f7!"},
+          key_slots + refused + one_of_one, "sync keys: failed"},
+         "set f0! set fb! set fa!"},
         {"write",
          "all",
          {prune + refused, "sync all: failed", slots + refused, key_slots + refused + one_of_one,
@@ -424,8 +430,8 @@ TEST_F(SyncCommandTest, FaultsAreReportedStepByStep) {
         {"get", "colors", {"sync colors: done"}, colour_writes.c_str()},
         {"get",
          "restore",
-         {"sync restore: done", slots + not_read, "sync keys: failed", "sync light: done"},
-         "set f0 set fb get! get! get! get! set fa set f7"},
+         {"sync restore: done", slots + not_read, "sync keys: failed"},
+         "set f0 set fb get! get! get! get! set fa"},
         {"get",
          "all",
          {prune + not_read, "sync all: failed", slots + not_read, "sync keys: failed",
@@ -440,8 +446,8 @@ TEST_F(SyncCommandTest, FaultsAreReportedStepByStep) {
         {"short-reply", "colors", {"sync colors: done"}, colour_writes.c_str()},
         {"short-reply",
          "restore",
-         {"sync restore: done", slots + short_reply, "sync keys: failed", "sync light: done"},
-         "set f0 set fb get get get get set fa set f7"},
+         {"sync restore: done", slots + short_reply, "sync keys: failed"},
+         "set f0 set fb get get get get set fa"},
         {"short-reply",
          "all",
          {prune + short_reply, "sync all: failed", slots + short_reply, "sync keys: failed",
@@ -459,9 +465,8 @@ TEST_F(SyncCommandTest, FaultsAreReportedStepByStep) {
          "write 8b write 8b! write 8b!"},
         {"unplug:1",
          "restore",
-         {"sync restore: done", slots + gone, key_slots + gone + one_of_one, "sync keys: failed",
-          light + gone + one_of_one, "sync light: failed"},
-         "set f0 set fb! set fa! set f7!"},
+         {"sync restore: done", slots + gone, key_slots + gone + one_of_one, "sync keys: failed"},
+         "set f0 set fb! set fa!"},
         {"unplug:1",
          "all",
          {prune + gone, "sync all: failed", slots + gone, key_slots + gone + one_of_one,
