@@ -69,11 +69,10 @@ const CtlCommand kCommands[] = {
     {"light", "show [--profile N]",
      "list the modes the lighting page offers on this connection, with their settings",
      kovrin::ctl::RunLight},
-    {"light",
-     "set MODE [--profile N] [--slot 1|2|3] [--brightness N] [--speed N]"
-     " [--direction left|right|up|down] [--multicolour on|off] [--preset K] [--preset-off K]"
-     " [--colour RRGGBB] [--area A:COLOUR]...",
-     "choose a light mode and set what its controls set, and send it", kovrin::ctl::RunLight},
+    {"light", "set MODE [--profile N] [OPTIONS]",
+     "choose a light mode as the page does, set its brightness, speed, direction,"
+     " multi-colour, presets, colour or areas, and send it (`light` lists the options)",
+     kovrin::ctl::RunLight},
     {"light", "keys [--profile N] [--key CODE:RRGGBB]... [--all RRGGBB] [--clear]",
      "paint the per-key colours and send them", kovrin::ctl::RunLight},
     {"light", "slot 1|2|3", "choose the custom slot of the per-key mode", kovrin::ctl::RunLight},
@@ -101,11 +100,12 @@ void PrintHelp(std::ostream& out) {
            "                     once. KIND is one of:\n"
         << kovrin::SimulatedFaultHelp(23)
         << "  --trace FILE       append every report exchanged with a keyboard to FILE\n\n"
-           "The profile, key, key-action and macro commands take --model M (the catalogue\n"
-           "model whose database is used; default: the keyboard found) and --lcid L (the\n"
-           "display language, default 1033). After a change the page would send, the\n"
-           "keyboard found gets it; without one the database alone changes. kovrinctl has\n"
-           "no key page: a key-action that switches the profile only prints the profile.\n\n"
+           "The profile, key, key-action, macro and light commands take --model M (the\n"
+           "catalogue model whose database is used; default: the keyboard found) and\n"
+           "--lcid L (the display language, default 1033). After a change the page would\n"
+           "send, the keyboard found gets it; without one the database alone changes.\n"
+           "kovrinctl has no key page: a key-action that switches the profile only prints\n"
+           "the profile.\n\n"
            "Commands:\n";
     for (const auto& c : kCommands) {
         std::string synopsis = std::string(c.name) + " " + c.usage;
