@@ -61,11 +61,28 @@ std::optional<std::pair<int, int>> ParseArea(const std::string& text) {
     return k ? std::optional(std::pair{*area, *k}) : std::nullopt;
 }
 
+std::optional<int> SlotNumber(const std::string& text) {
+    return NumberIn(text, 1, kCustomSlots);
+}
+
+// A preset button of either row: 0 to 7.
+std::optional<int> PresetNumber(const std::string& text) {
+    return NumberIn(text, 0, 7);
+}
+
+std::optional<bool> OnOff(const std::string& text) {
+    if (text == "on" || text == "off") {
+        return text == "on";
+    }
+    return std::nullopt;
+}
+
 // The options out of args; false for a malformed one.
 bool ParseChoices(std::vector<std::string>& args, LightChoices& c) {
     bool missing = false;
     bool ok = true;
-    // An option given with a value that does not parse.
+    // The option's value parsed into the choice; one that does not parse
+    // makes the choices malformed.
     auto take = [&](const char* name, auto parse, auto& into) {
         const std::string text = TakeOption(args, name, &missing);
         if (!text.empty()) {
@@ -73,22 +90,13 @@ bool ParseChoices(std::vector<std::string>& args, LightChoices& c) {
             ok = ok && into.has_value();
         }
     };
-    take(
-        "--slot", [](const std::string& t) { return NumberIn(t, 1, kCustomSlots); }, c.slot);
+    take("--slot", SlotNumber, c.slot);
     take("--brightness", WholeNumber, c.brightness);
     take("--speed", WholeNumber, c.speed);
     take("--direction", DirectionButton, c.direction);
-    take(
-        "--multicolour",
-        [](const std::string& t) {
-            return t == "on" ? std::optional(true)
-                             : (t == "off" ? std::optional(false) : std::nullopt);
-        },
-        c.multicolour);
-    take(
-        "--preset", [](const std::string& t) { return NumberIn(t, 0, 7); }, c.preset);
-    take(
-        "--preset-off", [](const std::string& t) { return NumberIn(t, 0, 7); }, c.preset_off);
+    take("--multicolour", OnOff, c.multicolour);
+    take("--preset", PresetNumber, c.preset);
+    take("--preset-off", PresetNumber, c.preset_off);
     take("--colour", ParseRgb, c.colour);
     for (const std::string& text : TakeAllOptions(args, "--area", &missing)) {
         const std::optional<std::pair<int, int>> area = ParseArea(text);
