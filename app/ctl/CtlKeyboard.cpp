@@ -12,9 +12,7 @@
 #include "device/DeviceTask.h"
 #include "device/LightCommands.h"
 
-#include <cstdio>
 #include <ostream>
-#include <set>
 
 namespace kovrin::ctl {
 
