@@ -1,0 +1,415 @@
+// The lighting page in the main window with a simulated keyboard: what the
+// page's controls send when the user works them, byte for byte, on both
+// keyboard families and both links, what they store, and the light state the
+// worker's reloads put back on the keyboard.
+
+#include "tests/mainwindow/MainWindowTestSupport.h"
+
+#include "app/TaskQueue.h"
+#include "device/CommandReports.h"
+#include "device/DeviceTask.h"
+#include "device/LightModes.h"
+#include "device/SimulatedKeyboard.h"
+#include "tessel/controls/colour/CColorButton.h"
+#include "tessel/controls/input/MComboBox.h"
+#include "tessel/controls/keyboard/KeyboardCtrl.h"
+#include "tessel/controls/lists/DListBox.h"
+#include "tessel/controls/standard/CRadioButton.h"
+#include "tessel/controls/standard/MSlider.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace kovrin::test {
+namespace {
+
+using namespace Tessel;
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr const char* kArc = "Kovrin Arc 87";        // family A
+constexpr const char* kBolt = "Kovrin Bolt 104";     // family B, cable
+constexpr const char* kAir = "Kovrin Bolt 87 Air:1"; // family B, 2.4 GHz
+
+Bytes Head(const Bytes& b, std::size_t n = 8) {
+    return Bytes(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(std::min(n, b.size())));
+}
+
+class MainWindowLightTest : public MainWindowFixture {
+protected:
+    // The window on a simulated keyboard of the model, the keyboard's
+    // records cleared; an earlier window and keyboard go first.
+    void Start(const char* model) {
+        if (dlg) {
+            dlg.reset();
+            manager.CloseAll();
+        }
+        Simulate(model);
+        Open();
+        RunWorker();
+        ASSERT_TRUE(dlg->Shown().device_present);
+        keyboard->ClearRecords();
+    }
+
+    const LightPageControls& C() const { return dlg->Lighting().Controls(); }
+
+    // The notification a control sends when the user has worked it; the
+    // worker runs during a wait dialog and then runs what is left.
+    void Notify(UINT id, UINT code = CN_CLICKED) {
+        WorkerRunsDuringTheWait();
+        EXPECT_EQ(dlg->OnMessage(id, code, 0, 0), 1) << "id " << id;
+        RunWorker();
+    }
+    void ChooseMode(int mode) {
+        ASSERT_GE(C().light_mode_list->SetCurData(mode), 0) << "mode " << mode << " not listed";
+        Notify(ids::kLightModeList);
+    }
+    void MoveSlider(UINT id, int value) {
+        auto* slider = dynamic_cast<MSlider*>(dlg->GetControl(id));
+        ASSERT_NE(slider, nullptr);
+        slider->SetProgress(value);
+        Notify(id);
+    }
+    void ClickRadio(UINT id) {
+        auto* radio = dynamic_cast<CRadioButton*>(dlg->GetControl(id));
+        ASSERT_NE(radio, nullptr);
+        radio->SetCheck(1);
+        Notify(id);
+    }
+    // A key of the preview toggled with the brush, as a click on it does.
+    void PaintKey(int key_code) {
+        KeyboardCtrl* view = C().light_view;
+        const COLORREF now = view->GetKeyColor(static_cast<std::uint32_t>(key_code));
+        view->SetKeyColor(static_cast<std::uint32_t>(key_code),
+                          now == 0 ? view->GetCustomColor() : 0);
+        Notify(ids::kLightView);
+    }
+
+    // The set and output reports sent since the last call.
+    std::vector<Bytes> Sent() {
+        std::vector<Bytes> out;
+        for (const RecordedReport& r : keyboard->Reports()) {
+            if (r.kind != ReportKind::kGet) {
+                out.push_back(r.bytes);
+            }
+        }
+        keyboard->ClearRecords();
+        return out;
+    }
+    std::vector<Bytes> SentHeads(std::size_t n = 8) {
+        std::vector<Bytes> out;
+        for (const Bytes& b : Sent()) {
+            out.push_back(Head(b, n));
+        }
+        return out;
+    }
+    LightRow Row(int mode, int profile = 1) {
+        LightRow row;
+        EXPECT_TRUE(database.GetLight(profile, mode, row)) << "mode " << mode;
+        return row;
+    }
+    // Every column of the profile's light rows, one text per row.
+    std::vector<std::string> Rows(int profile = 1) {
+        std::vector<LightRow> rows;
+        database.LoadLights(profile, rows);
+        std::vector<std::string> out;
+        for (const LightRow& r : rows) {
+            out.push_back(r.name + " " + std::to_string(r.light_id) + " " + std::to_string(r.mode) +
+                          " " + std::to_string(r.brightness) + " " + std::to_string(r.speed) + " " +
+                          std::to_string(r.direction) + " " + std::to_string(r.colorful) + " " +
+                          std::to_string(r.colorindex) + " " + std::to_string(r.color_value) + " " +
+                          std::to_string(r.config_func) + " " + std::to_string(r.status));
+        }
+        return out;
+    }
+    void ExpectNoViolations() {
+        for (const Violation& v : keyboard->Violations()) {
+            ADD_FAILURE() << v.text;
+        }
+    }
+};
+
+// Choosing a mode sends it; a parameter changed afterwards sends that mode's
+// parameters: the mode command and then the parameter command on family A,
+// the light set (or its 64-byte form over 2.4 GHz) each time on family B.
+TEST_F(MainWindowLightTest, ChoosingAModeThenChangingAParameterSendsBothByteExact) {
+    const struct {
+        const char* model;
+        int mode;
+        UINT control;
+        int value;
+        Bytes after_mode;
+        Bytes after_change;
+        std::size_t compared; // bytes compared from the start of each report
+    } cases[] = {
+        // Arc mode 2: brightness, speed, colour, presets; stored speed 3,
+        // multi-colour, red, direction 0.
+        {kArc,
+         2,
+         ids::kBrightness,
+         2,
+         {0x00, 0x88, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00},
+         {0x00, 0x89, 0x00, 0x43, 0xFF, 0x00, 0x00, 0x02},
+         8},
+        {kArc,
+         3,
+         ids::kSpeed,
+         1,
+         {0x00, 0x88, 0x00, 0x03, 0x00, 0x00, 0x00, 0x00},
+         {0x00, 0x89, 0x00, 0x41, 0xFF, 0x00, 0x00, 0x04},
+         8},
+        // Bolt mode 1: brightness 4 and speed 3 go one lower, direction 2 (right).
+        {kBolt,
+         1,
+         ids::kBrightness,
+         5,
+         {0x07, 0xF7, 0x00, 0x00, 0x02, 0x02, 0x03, 0x00},
+         {0x07, 0xF7, 0x00, 0x00, 0x02, 0x02, 0x04, 0x00},
+         8},
+        {kBolt,
+         2,
+         ids::kSpeed,
+         1,
+         {0x07, 0xF7, 0x01, 0x00, 0x02, 0x02, 0x03, 0x00},
+         {0x07, 0xF7, 0x01, 0x00, 0x02, 0x00, 0x03, 0x00},
+         8},
+        // Air over 2.4 GHz: default brightness 5.
+        {kAir,
+         1,
+         ids::kBrightness,
+         2,
+         {0x00, 0xBB, 0xAA, 0x99, 0x88, 0xAA, 0x00, 0x00, 0x02, 0x02, 0x04, 0x00},
+         {0x00, 0xBB, 0xAA, 0x99, 0x88, 0xAA, 0x00, 0x00, 0x02, 0x02, 0x01, 0x00},
+         12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " mode " + std::to_string(c.mode));
+        Start(c.model);
+        ChooseMode(c.mode);
+        EXPECT_EQ(SentHeads(c.compared), (std::vector<Bytes>{c.after_mode}));
+        EXPECT_EQ(database.GetActiveLightMode(1), c.mode);
+        MoveSlider(c.control, c.value);
+        EXPECT_EQ(SentHeads(c.compared), (std::vector<Bytes>{c.after_change}));
+        const LightRow row = Row(c.mode);
+        EXPECT_EQ(c.control == ids::kBrightness ? row.brightness : row.speed, c.value);
+        EXPECT_EQ(dlg->Selection().light.mode, c.mode);
+        ExpectNoViolations();
+    }
+}
+
+TEST_F(MainWindowLightTest, DirectionsStoreAndSendTheirFamilysValues) {
+    const struct {
+        const char* model;
+        int mode;
+        UINT button;
+        int stored;
+        Bytes sent;
+    } cases[] = {
+        {kArc, 3, ids::kDirectionRight, 1, {0x00, 0x89, 0x00, 0x53, 0xFF, 0x00, 0x00, 0x04}},
+        {kArc, 5, ids::kDirectionUp, 2, {0x00, 0x89, 0x00, 0x63, 0xFF, 0x00, 0x00, 0x04}},
+        {kBolt, 1, ids::kDirectionRight, 2, {0x07, 0xF7, 0x00, 0x00, 0x02, 0x02, 0x03, 0x00}},
+        {kBolt, 5, ids::kDirectionUp, 2, {0x07, 0xF7, 0x04, 0x00, 0x02, 0x02, 0x03, 0x00}},
+        {kBolt, 5, ids::kDirectionDown, 1, {0x07, 0xF7, 0x04, 0x00, 0x01, 0x02, 0x03, 0x00}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " button " + std::to_string(c.button));
+        Start(c.model);
+        ChooseMode(c.mode);
+        Sent();
+        ClickRadio(c.button);
+        EXPECT_EQ(Row(c.mode).direction, c.stored);
+        EXPECT_EQ(SentHeads(), (std::vector<Bytes>{c.sent}));
+    }
+}
+
+// Loading and showing the page (a profile switch, a language change, the
+// worker's reset reload) writes to every control; none of it is the user's.
+TEST_F(MainWindowLightTest, ShowingTheModesStoresAndSendsNothing) {
+    Start(kArc);
+    ChooseMode(6); // per-key: the colour editor and the brush
+    ChooseMode(1); // RGB boxes and sliders
+    Sent();
+    const std::vector<std::string> before = Rows();
+    dlg->Lighting().LoadLightPage(2);
+    dlg->Lighting().LoadLightPage(1);
+    dlg->ReloadTexts();
+    dlg->Lighting().ReloadLightingPage(LightingReload::kResetControls);
+    RunWorker();
+    EXPECT_EQ(Rows(), before);
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_TRUE(dlg->GetWorker()->Tasks().Empty());
+    EXPECT_EQ(C().light_mode_list->GetCurData(), 1) << "the reset shows the first mode";
+    EXPECT_EQ(C().brightness->GetProgress(), 4) << "at its maximum";
+}
+
+TEST_F(MainWindowLightTest, APaintedKeyReachesTheKeyboardsColourTable) {
+    Start(kArc);
+    ChooseMode(6);
+    Sent();
+    const std::shared_ptr<const KeyboardLayout> layout = dlg->Layout();
+    const int key = 0x04;
+    const std::optional<int> index = layout->LightIndexOf(key);
+    ASSERT_TRUE(index.has_value());
+    // The brush: green from the default colours.
+    Notify(ids::kDefaultColourFirst + 2);
+    EXPECT_TRUE(Sent().empty()) << "a colour in a per-key mode sends nothing";
+    PaintKey(key);
+
+    const std::vector<Bytes> sent = Sent();
+    ASSERT_EQ(sent.size(), 8u);
+    for (const Bytes& b : sent) {
+        EXPECT_EQ(Head(b, 2), (Bytes{0x00, CMD_KEY_COLORS}));
+    }
+    const auto table = keyboard->KeyColourTable();
+    const std::size_t at = 4 * static_cast<std::size_t>(*index);
+    EXPECT_EQ(Bytes(table.begin() + at, table.begin() + at + 4), (Bytes{0x00, 0xFF, 0x00, 0xFF}));
+
+    std::vector<KeyLightRow> rows;
+    database.LoadKeyLights(KeyboardDatabase::kCustomLightId, rows);
+    EXPECT_EQ(rows.size(), layout->keys.size()) << "every key of the view is stored";
+    std::array<std::uint8_t, SimulatedKeyboard::kColourTableSize> expected{};
+    for (const KeyLightRow& r : rows) {
+        if (const std::optional<int> i = layout->LightIndexOf(r.key_code)) {
+            const std::size_t o = 4 * static_cast<std::size_t>(*i);
+            expected[o] = static_cast<std::uint8_t>(r.key_rgb & 0xFF);
+            expected[o + 1] = static_cast<std::uint8_t>((r.key_rgb >> 8) & 0xFF);
+            expected[o + 2] = static_cast<std::uint8_t>((r.key_rgb >> 16) & 0xFF);
+            expected[o + 3] = 0xFF;
+        }
+    }
+    EXPECT_EQ(table, expected);
+    ExpectNoViolations();
+}
+
+// Combo 101: family A sends the slot's preset command at once; family B
+// sends nothing and the next light set carries the slot.
+TEST_F(MainWindowLightTest, ACustomSlotIsSentByFamilyAOnlyAndCarriedByFamilyBsLightSet) {
+    const struct {
+        const char* model;
+        int mode;
+        std::vector<Bytes> on_slot;
+        Bytes next_light;
+    } cases[] = {
+        {kArc,
+         6,
+         {{0x07, 0xFF, 0xFF, 0x05, 0x04, 0x03, 0x00, 0x01}},
+         {0x00, 0x89, 0x00, 0x43, 0xFF, 0x00, 0x00, 0x03}},
+        {kBolt, 7, {}, {0x07, 0xF7, 0x06, 0x00, 0x02, 0x02, 0x02, 0x01}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        Start(c.model);
+        ChooseMode(c.mode);
+        Sent();
+        C().effect_combo->SetCurSel(1);
+        Notify(ids::kEffectCombo);
+        EXPECT_EQ(SentHeads(), c.on_slot);
+        EXPECT_EQ(dlg->Selection().light.preset, 1);
+        MoveSlider(ids::kBrightness, 3);
+        const std::vector<Bytes> sent = SentHeads();
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.back(), c.next_light);
+    }
+}
+
+// The worker's syncs put the stored light state on the keyboard.
+TEST_F(MainWindowLightTest, SyncAllAndRestorePutTheStoredLightStateOnTheKeyboard) {
+    for (const int task : {TASK_SYNC_ALL, TASK_RESTORE}) {
+        SCOPED_TRACE(task);
+        Start(kArc);
+        ChooseMode(3);
+        MoveSlider(ids::kBrightness, 2);
+        ClickRadio(ids::kDirectionRight);
+        keyboard->RestoreMemory(SimulatedKeyboardMemory{});
+        Sent();
+        WorkerRunsDuringTheWait();
+        dlg->GetWorker()->Queue(task);
+        RunWorker();
+        const FamilyALight light = keyboard->LightA();
+        EXPECT_EQ(light.mode, 3);
+        EXPECT_TRUE(light.has_params);
+        EXPECT_EQ(light.brightness, 2);
+        EXPECT_EQ(light.direction, 1);
+        EXPECT_EQ(light.speed, 3);
+    }
+}
+
+// Brightness moved to 2 and then to 1 while the light task of the 2 waits
+// or is already running: every value is stored, no second task waits behind
+// a waiting one, and the keyboard ends at 1 either way.
+TEST_F(MainWindowLightTest, AValueSetWhileALightTaskWaitsOrRunsReachesTheKeyboard) {
+    for (const bool running : {false, true}) {
+        SCOPED_TRACE(running ? "while it runs" : "while it waits");
+        Start(kArc);
+        ChooseMode(3);
+        Sent();
+        MSlider* slider = C().brightness;
+        std::vector<int> queue_after_second; // before the worker goes on
+        std::thread worker;
+        if (running) {
+            SimulatedFaults faults;
+            faults.stall = FaultCount{1, -1};
+            keyboard->SetFaults(faults);
+        }
+        // Runs inside the wait dialog of the first value.
+        PostToUi([&] {
+            if (running) {
+                worker = std::thread([this] { dlg->GetWorker()->RunCycle(); });
+                ASSERT_TRUE(keyboard->WaitForStall(std::chrono::seconds(10)));
+            }
+            // Runs inside the second value's wait dialog, when there is one.
+            PostToUi([&] {
+                queue_after_second = dlg->GetWorker()->Tasks().Codes();
+                if (worker.joinable()) {
+                    keyboard->ReleaseStall();
+                    worker.join();
+                }
+                for (int i = 0; i < 20 && !dlg->GetWorker()->Tasks().Empty(); ++i) {
+                    dlg->GetWorker()->RunCycle();
+                }
+            });
+            slider->SetProgress(1);
+            dlg->OnMessage(ids::kBrightness, CN_CLICKED, 0, 0);
+            EXPECT_EQ(Row(3).brightness, 1);
+        });
+        slider->SetProgress(2);
+        dlg->OnMessage(ids::kBrightness, CN_CLICKED, 0, 0);
+        RunWorker();
+        if (worker.joinable()) {
+            keyboard->ReleaseStall();
+            worker.join();
+        }
+        EXPECT_EQ(Row(3).brightness, 1);
+        EXPECT_EQ(queue_after_second, running ? (std::vector<int>{TASK_SYNC_LIGHT, TASK_SYNC_LIGHT})
+                                              : (std::vector<int>{TASK_SYNC_LIGHT}));
+        const std::vector<Bytes> sent = SentHeads();
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.back(), (Bytes{0x00, 0x89, 0x00, 0x43, 0xFF, 0x00, 0x00, 0x01}));
+        EXPECT_EQ(sent.size(), running ? 2u : 1u);
+        EXPECT_EQ(keyboard->LightA().brightness, 1);
+    }
+}
+
+// A light task that has started no longer counts as waiting.
+TEST(TaskQueueWaiting, ARunningTaskIsNotWaiting) {
+    TaskQueue queue;
+    EXPECT_FALSE(queue.Waiting(TASK_SYNC_LIGHT));
+    queue.Push({.code = TASK_SYNC_LIGHT});
+    EXPECT_TRUE(queue.Waiting(TASK_SYNC_LIGHT));
+    ASSERT_TRUE(queue.StartFront());
+    EXPECT_FALSE(queue.Waiting(TASK_SYNC_LIGHT)) << "the running one";
+    queue.Push({.code = TASK_SYNC_KEYS});
+    queue.Push({.code = TASK_SYNC_LIGHT});
+    EXPECT_TRUE(queue.Waiting(TASK_SYNC_LIGHT)) << "the one behind it";
+    EXPECT_TRUE(queue.Waiting(TASK_SYNC_KEYS));
+    queue.PopFront();
+    EXPECT_TRUE(queue.Waiting(TASK_SYNC_KEYS)) << "the new front has not started";
+    ASSERT_TRUE(queue.StartFront());
+    EXPECT_FALSE(queue.Waiting(TASK_SYNC_KEYS));
+    EXPECT_TRUE(queue.Waiting(TASK_SYNC_LIGHT));
+}
+
+} // namespace
+} // namespace kovrin::test
