@@ -290,23 +290,38 @@ TEST_F(MainWindowLightTest, ACustomSlotIsSentByFamilyAOnlyAndCarriedByFamilyBsLi
         const char* model;
         int mode;
         std::vector<Bytes> on_slot;
+        // Keys 0x04 (green in slot 2) and 0x05 (painted red) in the view
+        // after the choice.
+        COLORREF key_04;
+        COLORREF key_05;
         Bytes next_light;
     } cases[] = {
         {kArc,
          6,
          {{0x07, 0xFF, 0xFF, 0x05, 0x04, 0x03, 0x00, 0x01}},
+         0x00FF00,
+         0,
          {0x00, 0x89, 0x00, 0x43, 0xFF, 0x00, 0x00, 0x03}},
-        {kBolt, 7, {}, {0x07, 0xF7, 0x06, 0x00, 0x02, 0x02, 0x02, 0x01}},
+        {kBolt, 7, {}, 0, 0x0000FF, {0x07, 0xF7, 0x06, 0x00, 0x02, 0x02, 0x02, 0x01}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.model);
         Start(c.model);
+        ASSERT_EQ(database.AddKeyLights({{.profile = 1,
+                                          .light_id = KeyboardDatabase::kCustomLightId + 1,
+                                          .key_code = 0x04,
+                                          .key_rgb = 0x00FF00}}),
+                  1);
         ChooseMode(c.mode);
+        PaintKey(0x05);
         Sent();
         C().effect_combo->SetCurSel(1);
         Notify(ids::kEffectCombo);
         EXPECT_EQ(SentHeads(), c.on_slot);
         EXPECT_EQ(dlg->Selection().light.preset, 1);
+        // Family A shows the second slot's colours on a cleared view.
+        EXPECT_EQ(C().light_view->GetKeyColor(0x04), c.key_04);
+        EXPECT_EQ(C().light_view->GetKeyColor(0x05), c.key_05);
         MoveSlider(ids::kBrightness, 3);
         const std::vector<Bytes> sent = SentHeads();
         ASSERT_FALSE(sent.empty());
@@ -333,6 +348,39 @@ TEST_F(MainWindowLightTest, SyncAllAndRestorePutTheStoredLightStateOnTheKeyboard
         EXPECT_EQ(light.brightness, 2);
         EXPECT_EQ(light.direction, 1);
         EXPECT_EQ(light.speed, 3);
+    }
+}
+
+// Family B gets its light set back, and a per-key mode its colour table.
+// (Family B's restore resets the keyboard, which then runs its first mode:
+// the page shows that mode instead of sending the stored one.)
+TEST_F(MainWindowLightTest, SyncAllAndRestorePutTheStoredPerKeyStateOnTheKeyboard) {
+    const struct {
+        const char* model;
+        int mode;
+        int task;
+    } cases[] = {{kArc, 6, TASK_SYNC_ALL}, {kArc, 6, TASK_RESTORE}, {kBolt, 7, TASK_SYNC_ALL}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " task " + std::to_string(c.task));
+        Start(c.model);
+        ChooseMode(c.mode);
+        MoveSlider(ids::kBrightness, 3);
+        PaintKey(0x04);
+        const auto painted = keyboard->KeyColourTable();
+        keyboard->RestoreMemory(SimulatedKeyboardMemory{});
+        WorkerRunsDuringTheWait();
+        dlg->GetWorker()->Queue(c.task);
+        RunWorker();
+        if (keyboard->FamilyA()) {
+            EXPECT_EQ(keyboard->LightA().mode, c.mode);
+            EXPECT_EQ(keyboard->LightA().brightness, 3);
+        } else {
+            const FamilyBLight expected{
+                .mode_index = c.mode - 1, .direction = 2, .speed = 2, .brightness = 2};
+            EXPECT_EQ(keyboard->LightB(), expected);
+        }
+        EXPECT_EQ(keyboard->KeyColourTable(), painted);
+        ExpectNoViolations();
     }
 }
 
