@@ -244,6 +244,29 @@ TEST_F(MainWindowLightTest, ShowingTheModesStoresAndSendsNothing) {
     EXPECT_EQ(C().brightness->GetProgress(), 4) << "at its maximum";
 }
 
+// Each profile keeps its chosen mode; choosing another profile in the key
+// page's list shows that profile's modes, and the light tasks send them.
+TEST_F(MainWindowLightTest, TheProfileListsChoiceShowsThatProfilesModes) {
+    Start(kBolt);
+    ChooseMode(2);
+    const auto choose_profile = [this](int row) {
+        dlg->Keys().Controls().profile_list->SetCurSel(row);
+        Notify(ids::kProfileList);
+    };
+    choose_profile(1);
+    EXPECT_EQ(dlg->Lighting().Profile(), 2);
+    EXPECT_EQ(C().light_mode_list->GetCurData(), 1) << "profile 2's default mode";
+    EXPECT_EQ(dlg->Selection().light.profile, 2);
+    ChooseMode(6);
+    EXPECT_EQ(SentHeads().back(), (Bytes{0x07, 0xF7, 0x05, 0x00, 0x02, 0x02, 0x03, 0x00}));
+    choose_profile(0);
+    EXPECT_EQ(C().light_mode_list->GetCurData(), 2);
+    EXPECT_EQ(dlg->Selection().light.profile, 1);
+    EXPECT_EQ(dlg->Selection().light.mode, 2);
+    EXPECT_EQ(database.GetActiveLightMode(1), 2);
+    EXPECT_EQ(database.GetActiveLightMode(2), 6);
+}
+
 TEST_F(MainWindowLightTest, APaintedKeyReachesTheKeyboardsColourTable) {
     Start(kArc);
     ChooseMode(6);
