@@ -12,13 +12,16 @@
 #include "device/SimulatedKeyboard.h"
 #include "tessel/controls/colour/CColorButton.h"
 #include "tessel/controls/input/MComboBox.h"
+#include "tessel/controls/input/MEdit.h"
 #include "tessel/controls/keyboard/KeyboardCtrl.h"
 #include "tessel/controls/lists/DListBox.h"
+#include "tessel/controls/standard/CCheckButton.h"
 #include "tessel/controls/standard/CRadioButton.h"
 #include "tessel/controls/standard/MSlider.h"
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -197,6 +200,102 @@ TEST_F(MainWindowLightTest, ChoosingAModeThenChangingAParameterSendsBothByteExac
         EXPECT_EQ(dlg->Selection().light.mode, c.mode);
         ExpectNoViolations();
     }
+}
+
+// Sequences of clicks and typing after a mode was chosen: the last report
+// and the row's columns it was sent from. A model's database is kept from
+// case to case.
+TEST_F(MainWindowLightTest, ColourAndAreaControlsSendWhatTheyStore) {
+    const auto type_into = [this](UINT id, const char* text) {
+        auto* box = dynamic_cast<MEdit*>(dlg->GetControl(id));
+        ASSERT_NE(box, nullptr);
+        box->SetEditText(text);
+        Notify(id, CN_TEXTCHANGED);
+    };
+    const auto untick = [this] {
+        C().multicolour->SetCheck(0);
+        Notify(ids::kMulticolour);
+    };
+    const struct {
+        const char* name;
+        const char* model;
+        int mode;
+        std::function<void()> act;
+        Bytes last;
+        int colorful;
+        int colour;
+        int speed;
+    } cases[] = {
+        {"300 typed into the red box is 255",
+         kBolt,
+         4,
+         [&] { type_into(ids::kRedEdit, "300"); },
+         {0x07, 0xF7, 0x03, 0x00, 0xFF, 0x00, 0x03, 0x00},
+         0,
+         0x0000FF,
+         3},
+        {"mode 4's colour goes into the direction, speed and preset bytes",
+         kBolt,
+         4,
+         [this] { Notify(ids::kDefaultColourFirst + 2); },
+         {0x07, 0xF7, 0x03, 0x00, 0x00, 0xFF, 0x03, 0x00},
+         0,
+         0x00FF00,
+         3},
+        {"area 6's magenta keeps area 1's green; mode 9's speed is sent raw",
+         kBolt,
+         9,
+         [this] {
+             Notify(ids::kAreaFirst + 2);
+             Notify(ids::kAreaFirst + 8 * 5 + 5);
+         },
+         {0x07, 0xF7, 0x08, 0x00, 0x00, 0x14, 0x03, 0x00},
+         1,
+         0x0000FF,
+         0x14},
+        {"clearing the box makes the colour red",
+         kArc,
+         2,
+         [&] {
+             Notify(ids::kPresetFirst + 2); // green preset: no colour change
+             untick();
+         },
+         {0x00, 0x89, 0x00, 0x03, 0xFF, 0x00, 0x00, 0x04},
+         0,
+         0x0000FF,
+         3},
+        {"a default colour while ticked clears the box and keeps the colour",
+         kArc,
+         1,
+         [this] { Notify(ids::kDefaultColourFirst + 3); },
+         {0x00, 0x89, 0x00, 0x03, 0x00, 0x00, 0xFF, 0x04},
+         0,
+         0xFF0000,
+         3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(c.model);
+        ChooseMode(c.mode);
+        Sent();
+        c.act();
+        const std::vector<Bytes> sent = SentHeads();
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.back(), c.last);
+        const LightRow row = Row(c.mode);
+        EXPECT_EQ(row.colorful, c.colorful);
+        EXPECT_EQ(row.color_value, c.colour);
+        EXPECT_EQ(row.speed, c.speed);
+        if ((row.config_func & LF_COLOR) != 0) {
+            EXPECT_EQ(C().multicolour->GetCheck(), c.colorful);
+        }
+    }
+    // The typed 300 shows as 255 in the box and on the slider.
+    Start(kBolt);
+    ChooseMode(4);
+    type_into(ids::kRedEdit, "300");
+    EXPECT_EQ(C().rgb_edits[0]->GetEditText(), "255");
+    EXPECT_EQ(C().rgb_sliders[0]->GetProgress(), 255);
 }
 
 TEST_F(MainWindowLightTest, DirectionsStoreAndSendTheirFamilysValues) {
