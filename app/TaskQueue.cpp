@@ -15,11 +15,21 @@ std::optional<QueuedTask> TaskQueue::Front() const {
     return tasks_.front();
 }
 
+std::optional<QueuedTask> TaskQueue::StartFront() {
+    std::lock_guard lock(mutex_);
+    if (tasks_.empty()) {
+        return std::nullopt;
+    }
+    front_started_ = true;
+    return tasks_.front();
+}
+
 std::optional<QueuedTask> TaskQueue::PopFront() {
     std::lock_guard lock(mutex_);
     if (tasks_.empty()) {
         return std::nullopt;
     }
+    front_started_ = false;
     QueuedTask task = std::move(tasks_.front());
     tasks_.pop_front();
     return task;
@@ -43,6 +53,17 @@ std::vector<int> TaskQueue::Codes() const {
         codes.push_back(task.code);
     }
     return codes;
+}
+
+bool TaskQueue::Waiting(int code) const {
+    std::lock_guard lock(mutex_);
+    const std::size_t first = front_started_ ? 1 : 0;
+    for (std::size_t i = first; i < tasks_.size(); ++i) {
+        if (tasks_[i].code == code) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace kovrin

@@ -1,6 +1,6 @@
 #pragma once
 // The worker's queue of device tasks: the UI thread appends at the back, the
-// worker reads the front, runs it and then removes it. The lock is held only
+// worker starts the front, runs it and then removes it. The lock is held only
 // for one append, read or removal. The same code may be queued many times;
 // each occurrence runs.
 
@@ -29,6 +29,8 @@ public:
     void Push(QueuedTask task);
     // A copy of the front task; nullopt when empty.
     std::optional<QueuedTask> Front() const;
+    // Front, marked as running until it is removed.
+    std::optional<QueuedTask> StartFront();
     // Removes the front task and returns it; nullopt when empty.
     std::optional<QueuedTask> PopFront();
     // Empty also means no task is running: the worker removes a task only
@@ -36,10 +38,13 @@ public:
     bool Empty() const;
     std::size_t Size() const;
     std::vector<int> Codes() const;
+    // A task of the code is queued that has not started.
+    bool Waiting(int code) const;
 
 private:
     mutable std::mutex mutex_;
     std::deque<QueuedTask> tasks_;
+    bool front_started_ = false;
 };
 
 } // namespace kovrin

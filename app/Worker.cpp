@@ -139,7 +139,7 @@ TaskEnvironment Worker::Environment(std::shared_ptr<const KeyboardLayout> layout
 }
 
 void Worker::RunCycle() {
-    const std::optional<QueuedTask> task = queue_.Front();
+    const std::optional<QueuedTask> task = queue_.StartFront();
     if (!task) {
         Idle();
         return;

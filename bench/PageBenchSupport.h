@@ -19,6 +19,10 @@ public:
     KeyboardDatabase& Database() override { return database; }
     void QueueTask(int, std::shared_ptr<WaitToken>) override {}
     void QueueKeySync(int, std::shared_ptr<WaitToken>) override {}
+    bool TaskWaiting(int) const override { return false; }
+    void RequestLightMode() override {}
+    void SetLightSelection(const LightSelection&) override {}
+    void SendLightPreset(const LightSelection&) override {}
     const ShownDeviceState& Device() const override { return device; }
     void LanguageChanged() override {}
     void ShowWait(const std::shared_ptr<WaitToken>&) override {}

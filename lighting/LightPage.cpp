@@ -2,6 +2,7 @@
 
 #include "services/PageControls.h"
 #include "services/Theme.h"
+#include "store/KeyboardDatabase.h"
 #include "tessel/controls/CArea.h"
 #include "tessel/controls/colour/CColorButton.h"
 #include "tessel/controls/colour/CirclePalette.h"
@@ -16,6 +17,7 @@
 #include "tessel/controls/standard/MSlider.h"
 #include "tessel/controls/standard/MText.h"
 
+#include <algorithm>
 #include <string>
 
 namespace kovrin {
@@ -37,7 +39,33 @@ COLORREF PresetSwatchColour(std::size_t i) {
     return i == 0 ? 0 : theme::kPresetColors[i - 1];
 }
 
+// Controls whose every notification goes to the light logic: the mode list,
+// the keyboard view, the colour wheel (dragged and released) and the RGB
+// boxes (typed into).
+bool AnyCodeToLogic(UINT id) {
+    return id == ids::kLightModeList || id == ids::kLightView || id == ids::kColourWheel ||
+           (id >= ids::kRedEdit && id <= ids::kRedEdit + 2);
+}
+
+// Controls whose clicks go to the light logic.
+bool ClickToLogic(UINT id) {
+    const auto in = [id](UINT first, UINT last) { return id >= first && id <= last; };
+    return id == ids::kBrightness || id == ids::kSpeed ||
+           in(ids::kDirectionLeft, ids::kDirectionDown) ||
+           in(ids::kPresetFirst, ids::kPresetFirst + 7) ||
+           in(ids::kPresetOffFirst, ids::kPresetOffFirst + 7) || id == ids::kEffectCombo ||
+           id == ids::kMulticolour || in(ids::kRedSlider, ids::kRedSlider + 2) ||
+           in(ids::kDefaultColourFirst, ids::kDefaultColourFirst + 8) ||
+           in(ids::kAreaFirst + 1, ids::kAreaLast);
+}
+
 } // namespace
+
+LightPage::LightPage(PageContext& context)
+    : Page(context), controller_(std::make_unique<LightController>(
+                         static_cast<LightPageView&>(*this), static_cast<LightPageHost&>(*this))) {}
+
+LightPage::~LightPage() = default;
 
 std::span<const ControlIdRange> LightPage::ControlIds() const {
     return kIds;
@@ -48,6 +76,7 @@ void LightPage::Build(MTabLayout* container) {
     BuildEffectControls(container);
     BuildColourEditor(container);
     BuildMusicAndAreas(container);
+    controller_->SetLayout(nullptr);
 }
 
 void LightPage::BuildEffectControls(MTabLayout* page) {
@@ -252,13 +281,22 @@ void LightPage::LayoutColourEditor(int top, int width, int height) {
     }
 }
 
+// The mode and slot names are texts too: the page is shown again.
 void LightPage::ReloadTexts() {
     page::ApplyTexts(container_, kTexts);
+    controller_->SetLayout(layout_);
+    if (controller_->Profile() != 0) {
+        controller_->LoadLightPage(controller_->Profile());
+    }
 }
 
 LRESULT LightPage::OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) {
     (void)wParam;
     (void)lParam;
+    if (AnyCodeToLogic(id) || (code == CN_CLICKED && ClickToLogic(id))) {
+        controller_->OnCommand(id, code);
+        return 1;
+    }
     if (code != CN_CLICKED) {
         return 0;
     }
@@ -296,8 +334,27 @@ bool LightPage::OnMusicChoice(UINT id) {
     }
 }
 
+// A model change brings its own modes and slider limits; the view's keys
+// start over, so the profile's page is shown again.
 void LightPage::ShowLayout(const KeyboardLayout& layout) {
     page::ShowLayoutIn(c_.light_view, layout, kPageLighting);
+    layout_ = std::make_shared<const KeyboardLayout>(layout);
+    controller_->SetLayout(layout_);
+    if (controller_->Profile() != 0) {
+        controller_->LoadLightPage(controller_->Profile());
+    }
+}
+
+void LightPage::ReloadLightingPage(LightingReload how) {
+    controller_->Reload(std::max(1, Context().Database().GetActiveProfile()), how);
+}
+
+void LightPage::LoadLightPage(int profile) {
+    controller_->LoadLightPage(profile);
+}
+
+void LightPage::KeysRestored() {
+    controller_->KeysRestored();
 }
 
 } // namespace kovrin

@@ -4,10 +4,12 @@
 // the custom colour areas.
 
 #include "app/WorkerHost.h"
+#include "lighting/LightController.h"
 #include "lighting/LightIds.h"
 #include "services/Page.h"
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -20,6 +22,7 @@ class CirclePalette;
 class DListBox;
 class KeyboardCtrl;
 class MButton;
+class MControl;
 class MComboBox;
 class MEdit;
 class MSlider;
@@ -70,9 +73,12 @@ struct MusicSettings {
     int interval_ms = 33; // capture interval
 };
 
-class LightPage : public Page {
+// The page's controls as the light logic sees them (LightPageView), and the
+// window's store, worker and keyboard as it reaches them (LightPageHost).
+class LightPage : public Page, private LightPageView, private LightPageHost {
 public:
-    explicit LightPage(PageContext& context) : Page(context) {}
+    explicit LightPage(PageContext& context);
+    ~LightPage() override;
 
     std::span<const ControlIdRange> ControlIds() const override;
     void Build(Tessel::MTabLayout* container) override;
@@ -82,9 +88,17 @@ public:
                               Tessel::LPARAM lParam) override;
     void ShowLayout(const KeyboardLayout& layout) override;
 
-    // Worker reloads, on the UI thread. The light modes and music layers are
-    // not shown yet: both leave the page as it is.
-    void ReloadLightingPage(LightingReload how) { (void)how; }
+    // A worker reload, on the UI thread: the page of the active profile, and
+    // its stored light state queued for the keyboard (after a reset, the
+    // first mode shown instead).
+    void ReloadLightingPage(LightingReload how);
+    // The profile list chose another profile: its light modes are shown.
+    void LoadLightPage(int profile);
+    // The keys were restored: first custom slot, colour button checked.
+    void KeysRestored();
+    int Profile() const { return controller_->Profile(); }
+    LightController& Controller() { return *controller_; }
+    // The music layers are not shown yet: the page stays as it is.
     void ReloadMusicLayers() {}
     // Worker thread. Without music or screen capture there is nothing to
     // start and no live colour to stream.
@@ -102,10 +116,47 @@ private:
     void LayoutMusicAndAreas(int top);
     void LayoutColourEditor(int top, int width, int height);
     bool OnMusicChoice(Tessel::UINT id);
+    Tessel::MControl* Find(unsigned int id) const;
+
+    // ---- LightPageView (LightPageViewImpl.cpp) ----
+    void Show(unsigned int id, bool shown) override;
+    void Check(unsigned int id, bool checked) override;
+    void SetSliderRange(unsigned int id, int min, int max) override;
+    void SetSlider(unsigned int id, int value) override;
+    void SetEditText(unsigned int id, const std::string& text) override;
+    void SetButtonColour(unsigned int id, std::uint32_t colour) override;
+    void SetModeItems(const std::vector<LightListItem>& items) override;
+    void SelectMode(int mode) override;
+    void SetSlotItems(const std::vector<LightListItem>& items) override;
+    void SelectSlot(int index) override;
+    void SetPreviewMode(int mode) override;
+    void SetPreviewModeColour(bool colorful, std::uint32_t colour) override;
+    void SetPreviewSpeed(int speed) override;
+    void SetBrushColour(std::uint32_t colour) override;
+    void ShowKeyColours(const std::vector<PreviewKey>& keys) override;
+    int SelectedMode() const override;
+    int SelectedSlot() const override;
+    bool IsChecked(unsigned int id) const override;
+    int SliderValue(unsigned int id) const override;
+    std::string EditText(unsigned int id) const override;
+    std::uint32_t WheelColour() const override;
+    std::vector<PreviewKey> PreviewKeys() const override;
+
+    // ---- LightPageHost (LightPageViewImpl.cpp) ----
+    KeyboardDatabase& Database() override;
+    int DeviceType() const override;
+    int ConnectionMode() const override;
+    void QueueTask(int code, bool wait_dialog) override;
+    bool LightTaskWaiting() const override;
+    void RequestLightMode() override;
+    void PublishSelection(const LightSelection& selection) override;
+    void SendLightPreset(const LightSelection& selection) override;
 
     Tessel::MTabLayout* container_ = nullptr;
     LightPageControls c_;
     MusicSettings music_;
+    std::shared_ptr<const KeyboardLayout> layout_; // the model's, null before one loads
+    std::unique_ptr<LightController> controller_;
 };
 
 } // namespace kovrin

@@ -179,6 +179,10 @@ private:
     KeyboardDatabase& Database() override { return database_; }
     void QueueTask(int code, std::shared_ptr<WaitToken> wait) override;
     void QueueKeySync(int key_code, std::shared_ptr<WaitToken> wait) override;
+    bool TaskWaiting(int code) const override;
+    void RequestLightMode() override;
+    void SetLightSelection(const LightSelection& selection) override;
+    void SendLightPreset(const LightSelection& selection) override;
     const ShownDeviceState& Device() const override { return shown_; }
     void LanguageChanged() override;
     void ShowWait(const std::shared_ptr<WaitToken>& token) override;

@@ -3,6 +3,7 @@
 // reloads handed on to them.
 
 #include "app/WaitToken.h"
+#include "device/LightCommands.h"
 #include "keys/KeyPage.h"
 #include "lighting/LightPage.h"
 #include "macros/MacroPage.h"
@@ -59,6 +60,32 @@ void KeyboardDlg::QueueKeySync(int key_code, std::shared_ptr<WaitToken> wait) {
     }
 }
 
+bool KeyboardDlg::TaskWaiting(int code) const {
+    return worker_ && worker_->Tasks().Waiting(code);
+}
+
+void KeyboardDlg::RequestLightMode() {
+    if (worker_) {
+        worker_->RequestLightMode();
+    }
+}
+
+void KeyboardDlg::SetLightSelection(const LightSelection& selection) {
+    std::lock_guard lock(device_mutex_);
+    selection_.light = selection;
+}
+
+// Only to the keyboard the loaded layout is for; the transport takes the
+// report between two of the worker's.
+void KeyboardDlg::SendLightPreset(const LightSelection& selection) {
+    const std::shared_ptr<const KeyboardLayout> layout = layout_.Get();
+    if (!shown_.device_present || !shown_.model_matched || !layout) {
+        return;
+    }
+    kovrin::SendLightPreset(CommandContext{devices_, database_, layout}, selection,
+                            layout->device_type);
+}
+
 void KeyboardDlg::LanguageChanged() {
     ReloadTexts();
 }
@@ -74,9 +101,15 @@ int KeyboardDlg::ShowMessage(const std::string& message, const std::string& capt
 }
 
 void KeyboardDlg::SetKeyProfile(int profile) {
-    std::lock_guard lock(device_mutex_);
-    selection_.keys.profile = profile;
-    selection_.keys.fn_layer = 0;
+    {
+        std::lock_guard lock(device_mutex_);
+        selection_.keys.profile = profile;
+        selection_.keys.fn_layer = 0;
+    }
+    // The lighting page follows the profile list.
+    if (profile != 0 && lighting_ && lighting_->Profile() != profile) {
+        lighting_->LoadLightPage(profile);
+    }
 }
 
 void KeyboardDlg::ReloadKeyAssignments() {

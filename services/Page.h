@@ -27,6 +27,7 @@ inline constexpr Tessel::UINT WM_MACRO_MENU_COMMAND = 1827;
 
 class KeyboardDatabase;
 class WaitToken;
+struct LightSelection;
 
 // The keyboard as the window shows it.
 struct ShownDeviceState {
@@ -49,6 +50,14 @@ public:
     virtual void QueueTask(int code, std::shared_ptr<WaitToken> wait = nullptr) = 0;
     // A key sync for one key.
     virtual void QueueKeySync(int key_code, std::shared_ptr<WaitToken> wait = nullptr) = 0;
+    // A task of the code is queued that the worker has not started yet.
+    virtual bool TaskWaiting(int code) const = 0;
+    // The next family A light task sends the mode command.
+    virtual void RequestLightMode() = 0;
+    // The light mode and custom slot the light tasks send from now on.
+    virtual void SetLightSelection(const LightSelection& selection) = 0;
+    // CMD_LIGHT_PRESET of the selection, sent now to the keyboard shown.
+    virtual void SendLightPreset(const LightSelection& selection) = 0;
     virtual const ShownDeviceState& Device() const = 0;
     // The language changed: every text of the window is loaded again.
     virtual void LanguageChanged() = 0;

@@ -4,6 +4,8 @@
 
 #include "tests/mainwindow/MainWindowTestSupport.h"
 
+#include <algorithm>
+
 #include "device/CommandReports.h"
 #include "device/DeviceTask.h"
 #include "device/SimulatedKeyboard.h"
@@ -141,10 +143,15 @@ TEST_F(MainWindowDatabaseTest, BoxClosedByTheDeviceStateAsksAgainAndConfirmingSy
     EXPECT_EQ(dlg->GetWorker()->Tasks().Codes(), (std::vector<int>{TASK_SYNC_ALL}));
     keyboard->ClearRecords();
     RunWorker();
+    // The sync's lighting reload queues the light tasks that follow it.
     const std::vector<TaskResult> results = dlg->GetWorker()->Results();
-    ASSERT_FALSE(results.empty());
-    EXPECT_EQ(results.back().code, TASK_SYNC_ALL);
-    EXPECT_TRUE(results.back().Ok());
+    const auto sync = std::find_if(results.rbegin(), results.rend(),
+                                   [](const TaskResult& r) { return r.code == TASK_SYNC_ALL; });
+    ASSERT_NE(sync, results.rend());
+    EXPECT_TRUE(sync->Ok());
+    for (auto after = results.rbegin(); after != sync; ++after) {
+        EXPECT_EQ(after->code, TASK_SYNC_LIGHT);
+    }
     bool slots_read = false;
     for (const RecordedReport& r : keyboard->Reports()) {
         slots_read |=

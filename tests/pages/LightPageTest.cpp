@@ -76,9 +76,11 @@ TEST_F(LightPageTest, KeepsTheMusicChoices) {
     page.OnMessage(ids::kMusicInterval, CN_CLICKED, 0, 0);
     EXPECT_EQ(page.Music().interval_ms, 66) << "0 keeps the interval";
 
-    // Other codes, and controls the page does not answer yet, change nothing.
+    // Other codes and the labels are not answered; a parameter before any
+    // mode is shown is answered and queues nothing.
     EXPECT_EQ(page.OnMessage(ids::kMusicColourFirst, CN_PRESSED, 0, 0), 0);
-    EXPECT_EQ(page.OnMessage(ids::kBrightness, CN_CLICKED, 0, 0), 0);
+    EXPECT_EQ(page.OnMessage(ids::kBrightnessLabel, CN_CLICKED, 0, 0), 0);
+    EXPECT_EQ(page.OnMessage(ids::kBrightness, CN_CLICKED, 0, 0), 1);
     EXPECT_EQ(page.Music().colour, 6);
     EXPECT_TRUE(context.tasks.empty());
 }

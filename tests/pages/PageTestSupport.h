@@ -8,6 +8,7 @@
 #include "app/Paths.h"
 #include "app/Settings.h"
 #include "app/WaitToken.h"
+#include "device/CommandReports.h"
 #include "services/Page.h"
 #include "store/KeyboardDatabase.h"
 #include "tessel/HeadlessSession.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,6 +40,16 @@ public:
         if (wait) {
             wait->Finish();
         }
+    }
+    bool TaskWaiting(int code) const override {
+        return std::find(tasks.begin(), tasks.end(), code) != tasks.end();
+    }
+    void RequestLightMode() override { ++light_mode_requests; }
+    void SetLightSelection(const LightSelection& selection) override {
+        light_selection = selection;
+    }
+    void SendLightPreset(const LightSelection& selection) override {
+        light_presets.push_back(selection);
     }
     const ShownDeviceState& Device() const override { return device; }
     void LanguageChanged() override { ++language_changes; }
@@ -63,6 +75,9 @@ public:
     ShownDeviceState device;
     std::vector<int> tasks;
     std::vector<int> key_syncs;
+    int light_mode_requests = 0;
+    LightSelection light_selection;
+    std::vector<LightSelection> light_presets;
     int language_changes = 0;
     std::vector<std::shared_ptr<WaitToken>> waits;
     std::function<void()> during_wait; // runs while the wait dialog would be open
