@@ -276,23 +276,13 @@ void LightController::QueueStoredLightState() {
     }
 }
 
+// After a reset too: the keyboard then runs its first mode at full
+// brightness, so it gets the profile's stored lighting back, and the page
+// shows what the keyboard and the store hold.
 void LightController::Reload(int profile, LightingReload how) {
+    (void)how;
     LoadLightPage(profile);
-    if (how != LightingReload::kResetControls) {
-        QueueStoredLightState();
-        return;
-    }
-    if (listed_.empty()) {
-        return;
-    }
-    {
-        Updating updating(*this);
-        view_.SelectMode(listed_.front().mode);
-    }
-    LightRow row = listed_.front();
-    host_.Database().GetLight(profile_, row.mode, row);
-    row.brightness = BrightnessMax();
-    ShowMode(row);
+    QueueStoredLightState();
 }
 
 } // namespace kovrin

@@ -350,8 +350,7 @@ TEST_F(LightCommandsTest, KeysStoresTheWholeTableAndSendsIt) {
 
 // After the full sync and the restore the keyboard holds the stored light
 // state: the per-key mode (family A: the mode command, then its parameters)
-// and the painted table. A cable reset of family B leaves the keyboard in its
-// first mode, which the page then shows without sending a light setting.
+// and the painted table, also after the restore's reset.
 TEST_F(LightCommandsTest, SyncPutsTheStoredLightStateOnTheKeyboard) {
     struct Case {
         const char* keyboard;
@@ -368,7 +367,7 @@ TEST_F(LightCommandsTest, SyncPutsTheStoredLightStateOnTheKeyboard) {
         {kArc, "6", "all", {arc_mode, arc_params}, true},
         {kArc, "6", "restore", {arc_mode, arc_params}, true},
         {kBolt, "7", "all", {bolt}, true},
-        {kBolt, "7", "restore", {}, false},
+        {kBolt, "7", "restore", {bolt}, true},
         {"Kovrin Bolt 87 Air:1", "7", "all", {air}, true},
         {"Kovrin Bolt 87 Air:1", "7", "restore", {air}, true},
     };

@@ -398,8 +398,8 @@ TEST_F(SyncCommandTest, FaultsAreReportedStepByStep) {
     const std::string reset = "sync restore: resetting the keyboard failed: ";
     const std::string colour_writes =
         "write 8b write 8b write 8b write 8b write 8b write 8b write 8b write 8b";
-    // A restore over the cable resets the keyboard to its first mode at full
-    // brightness: the lighting page shows that and sends no light after it.
+    // A restore over the cable resets the keyboard to its first mode; the
+    // lighting page then sends the stored light setting back.
     const Case cases[] = {
         // Every report refused.
         {"write", "light", {light + refused + one_of_one, "sync light: failed"}, "set f7!"},
@@ -414,8 +414,9 @@ TEST_F(SyncCommandTest, FaultsAreReportedStepByStep) {
         {"write",
          "restore",
          {reset + refused + one_of_one, "sync restore: failed", slots + refused,
-          key_slots + refused + one_of_one, "sync keys: failed"},
-         "set f0! set fb! set fa!"},
+          key_slots + refused + one_of_one, "sync keys: failed", light + refused + one_of_one,
+          "sync light: failed"},
+         "set f0! set fb! set fa! set f7!"},
         {"write",
          "all",
          {prune + refused, "sync all: failed", slots + refused, key_slots + refused + one_of_one,
@@ -430,8 +431,8 @@ TEST_F(SyncCommandTest, FaultsAreReportedStepByStep) {
         {"get", "colors", {"sync colors: done"}, colour_writes.c_str()},
         {"get",
          "restore",
-         {"sync restore: done", slots + not_read, "sync keys: failed"},
-         "set f0 set fb get! get! get! get! set fa"},
+         {"sync restore: done", slots + not_read, "sync keys: failed", "sync light: done"},
+         "set f0 set fb get! get! get! get! set fa set f7"},
         {"get",
          "all",
          {prune + not_read, "sync all: failed", slots + not_read, "sync keys: failed",
@@ -446,8 +447,8 @@ TEST_F(SyncCommandTest, FaultsAreReportedStepByStep) {
         {"short-reply", "colors", {"sync colors: done"}, colour_writes.c_str()},
         {"short-reply",
          "restore",
-         {"sync restore: done", slots + short_reply, "sync keys: failed"},
-         "set f0 set fb get get get get set fa"},
+         {"sync restore: done", slots + short_reply, "sync keys: failed", "sync light: done"},
+         "set f0 set fb get get get get set fa set f7"},
         {"short-reply",
          "all",
          {prune + short_reply, "sync all: failed", slots + short_reply, "sync keys: failed",
@@ -465,8 +466,9 @@ TEST_F(SyncCommandTest, FaultsAreReportedStepByStep) {
          "write 8b write 8b! write 8b!"},
         {"unplug:1",
          "restore",
-         {"sync restore: done", slots + gone, key_slots + gone + one_of_one, "sync keys: failed"},
-         "set f0 set fb! set fa!"},
+         {"sync restore: done", slots + gone, key_slots + gone + one_of_one, "sync keys: failed",
+          light + gone + one_of_one, "sync light: failed"},
+         "set f0 set fb! set fa! set f7!"},
         {"unplug:1",
          "all",
          {prune + gone, "sync all: failed", slots + gone, key_slots + gone + one_of_one,

@@ -168,7 +168,9 @@ TEST_F(LightPerKey, AReloadQueuesTheStoredLightStateOfTheFamily) {
     }
 }
 
-TEST_F(LightPerKey, AReloadAfterAResetShowsTheFirstModeAtFullBrightnessWithoutStoringOrSendingIt) {
+// A reset leaves the keyboard on its first mode: the reload after it puts
+// the stored mode back on the keyboard and shows it, storing nothing.
+TEST_F(LightPerKey, AReloadAfterAResetPutsTheStoredModeBackAndShowsIt) {
     Start(kBolt); // default mode 1, brightness max 5
     ChooseMode(3);
     view.sliders[ids::kBrightness] = 2;
@@ -178,11 +180,10 @@ TEST_F(LightPerKey, AReloadAfterAResetShowsTheFirstModeAtFullBrightnessWithoutSt
     Forget();
     page.Reload(1, LightingReload::kResetControls);
     EXPECT_EQ(raw.Query("SELECT * FROM t_light_data ORDER BY light_id"), before);
-    EXPECT_EQ(view.selected_mode, 1);
-    EXPECT_EQ(view.sliders.at(ids::kBrightness), 5);
-    EXPECT_EQ(host.selection.mode, 1);
-    EXPECT_TRUE(host.tasks.empty());
-    EXPECT_EQ(host.mode_requests, 0);
+    EXPECT_EQ(view.selected_mode, 3);
+    EXPECT_EQ(view.sliders.at(ids::kBrightness), 2);
+    EXPECT_EQ(host.selection.mode, 3);
+    EXPECT_EQ(host.tasks, (std::vector<QueuedLightTask>{kLight}));
 }
 
 } // namespace

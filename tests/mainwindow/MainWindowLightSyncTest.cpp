@@ -35,15 +35,17 @@ TEST_F(MainWindowLightTest, SyncAllAndRestorePutTheStoredLightStateOnTheKeyboard
     }
 }
 
-// Family B gets its light set back, and a per-key mode its colour table.
-// (Family B's restore resets the keyboard, which then runs its first mode:
-// the page shows that mode instead of sending the stored one.)
+// Family B gets its light set back, and a per-key mode its colour table,
+// also after the restore's reset.
 TEST_F(MainWindowLightTest, SyncAllAndRestorePutTheStoredPerKeyStateOnTheKeyboard) {
     const struct {
         const char* model;
         int mode;
         int task;
-    } cases[] = {{kArc, 6, TASK_SYNC_ALL}, {kArc, 6, TASK_RESTORE}, {kBolt, 7, TASK_SYNC_ALL}};
+    } cases[] = {{kArc, 6, TASK_SYNC_ALL},
+                 {kArc, 6, TASK_RESTORE},
+                 {kBolt, 7, TASK_SYNC_ALL},
+                 {kBolt, 7, TASK_RESTORE}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.model) + " task " + std::to_string(c.task));
         Start(c.model);

@@ -203,8 +203,8 @@ TEST_F(MainWindowLightTest, DirectionsStoreAndSendTheirFamilysValues) {
     }
 }
 
-// Loading and showing the page (a profile switch, a language change, the
-// worker's reset reload) writes to every control; none of it is the user's.
+// Loading and showing the page (a profile switch, a language change) writes
+// to every control; none of it is the user's.
 TEST_F(MainWindowLightTest, ShowingTheModesStoresAndSendsNothing) {
     Start(kArc);
     ChooseMode(6); // per-key: the colour editor and the brush
@@ -214,13 +214,11 @@ TEST_F(MainWindowLightTest, ShowingTheModesStoresAndSendsNothing) {
     dlg->Lighting().LoadLightPage(2);
     dlg->Lighting().LoadLightPage(1);
     dlg->ReloadTexts();
-    dlg->Lighting().ReloadLightingPage(LightingReload::kResetControls);
     RunWorker();
     EXPECT_EQ(Rows(), before);
     EXPECT_TRUE(Sent().empty());
     EXPECT_TRUE(dlg->GetWorker()->Tasks().Empty());
-    EXPECT_EQ(C().light_mode_list->GetCurData(), 1) << "the reset shows the first mode";
-    EXPECT_EQ(C().brightness->GetProgress(), 4) << "at its maximum";
+    EXPECT_EQ(C().light_mode_list->GetCurData(), 1);
 }
 
 // Each profile keeps its chosen mode; choosing another profile in the key
