@@ -26,7 +26,9 @@ struct CommandSelection {
 
 enum class LightingReload {
     kKeepControls,
-    kResetControls, // first entries and a brightness of 100 (after a cable reset)
+    // After a cable reset, which leaves the keyboard on its first mode; the
+    // lighting page puts the stored state back as for kKeepControls.
+    kResetControls,
 };
 
 // What a key sync did not get onto the keyboard, for the key page to tell.
