@@ -29,8 +29,19 @@ namespace {
 constexpr ControlIdRange kIds[] = {{ids::kLightPanel, ids::kAreaLast}};
 
 constexpr page::TextBinding kTexts[] = {
-    {ids::kBrightnessLabel, 82}, {ids::kSpeedLabel, 83},  {ids::kDirectionLabel, 85},
-    {ids::kEffectApply, 87},     {ids::kMulticolour, 90},
+    {ids::kBrightnessLabel, 82},
+    {ids::kSpeedLabel, 83},
+    {ids::kDirectionLabel, 85},
+    {ids::kEffectApply, 87},
+    {ids::kMulticolour, 90},
+    {ids::kPresetLabel, 420},
+    {ids::kPresetOffLabel, 421},
+    {148, 422},
+    {156, 423},
+    {164, 424},
+    {172, 425},
+    {180, 426},
+    {188, 427},
 };
 
 // The preset swatches: the first shows the multicolour picture, the others
@@ -251,10 +262,11 @@ void LightPage::LayoutMusicAndAreas(int top) {
         const int x = 430 + 28 * static_cast<int>(i);
         Place(c_.music_colours[i], x, row(3) + 6, x + 24, row(3) + 30);
     }
-    // Custom areas: three rows in each of the first two columns.
+    // Custom areas: three rows in each of the first two columns, below the
+    // brightness slider that area modes show too.
     for (std::size_t a = 0; a < c_.area_labels.size(); ++a) {
         const int x = a < 3 ? 345 : 645;
-        const int y = top + 8 + 44 * static_cast<int>(a % 3);
+        const int y = top + 52 + 44 * static_cast<int>(a % 3);
         Place(c_.area_labels[a], x, y, x + 60, y + 28);
         for (std::size_t k = 0; k < 7; ++k) {
             const int sx = x + 62 + 32 * static_cast<int>(k);

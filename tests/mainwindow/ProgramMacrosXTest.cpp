@@ -265,6 +265,9 @@ TEST_F(ProgramMacrosXTest, TheEightiethActionEndsTheRecording) {
     Click(kStartButton);
     Key(kKeyA, true);
     EXPECT_TRUE(MessageBoxShows(w));
+    // Released at once: a key left down would repeat into the next test's
+    // windows.
+    Key(kKeyA, false);
     std::this_thread::sleep_for(std::chrono::milliseconds(300)); // painted, for the picture
     EXPECT_TRUE(screen_.SavePng(w, std::string(KOVRIN_ARTIFACT_DIR) + "/macro-80-actions.png"));
     KeyClient client;
