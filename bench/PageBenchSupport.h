@@ -7,12 +7,40 @@
 #include "tessel/MDialog.h"
 #include "tessel/controls/input/MTabLayout.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 namespace kovrin::bench {
 
 using namespace Tessel;
+
+// A data folder with its db/ folder, removed with everything in it at the
+// end; path() is empty when it could not be made.
+class DataFolder {
+public:
+    DataFolder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "kovrin-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr) {
+            path_ = pattern + "/";
+            std::filesystem::create_directories(path_ + "db");
+        }
+    }
+    ~DataFolder() {
+        std::error_code ec;
+        if (!path_.empty()) {
+            std::filesystem::remove_all(path_, ec);
+        }
+    }
+    DataFolder(const DataFolder&) = delete;
+    DataFolder& operator=(const DataFolder&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
 
 class Context : public PageContext {
 public:

@@ -28,7 +28,7 @@ using kovrin::bench::Host;
 
 struct Fixture {
     HeadlessSession ui{KOVRIN_BUILD_PROGRAM_DIR};
-    std::string folder;
+    kovrin::bench::DataFolder folder; // outlives the store in the context
     Context context;
     kovrin::KeyPage page{context};
     Host host;
@@ -37,16 +37,12 @@ struct Fixture {
 
     explicit Fixture(int profiles) {
         kovrin::SetProgramFolder(KOVRIN_BUILD_PROGRAM_DIR);
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "kovrin-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
+        if (folder.path().empty()) {
             return;
         }
-        folder = pattern + "/";
-        std::filesystem::create_directories(folder + "db");
         kovrin::XmlDocument doc;
         std::vector<std::string> warnings;
-        if (!context.database.Open(folder, "Bench") ||
+        if (!context.database.Open(folder.path(), "Bench") ||
             !doc.LoadFile(std::string(KOVRIN_SOURCE_DIR) + "/data/layouts/kovrin_bolt104.xml") ||
             !doc.FindElement("device.info")) {
             return;
@@ -74,11 +70,6 @@ struct Fixture {
         page.ShowLayout(layout);
         page.LoadProfileList();
         ok = page.CurrentProfile() == 1;
-    }
-    ~Fixture() {
-        context.database.Close();
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
     }
 };
 

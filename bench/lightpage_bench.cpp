@@ -30,7 +30,7 @@ constexpr int kEffectMode = 1;
 
 struct Fixture {
     HeadlessSession ui{KOVRIN_BUILD_PROGRAM_DIR};
-    std::string folder;
+    kovrin::bench::DataFolder folder; // outlives the store in the context
     Context context;
     kovrin::LightPage page{context};
     Host host;
@@ -39,16 +39,12 @@ struct Fixture {
 
     Fixture() {
         kovrin::SetProgramFolder(KOVRIN_BUILD_PROGRAM_DIR);
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "kovrin-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
+        if (folder.path().empty()) {
             return;
         }
-        folder = pattern + "/";
-        std::filesystem::create_directories(folder + "db");
         kovrin::XmlDocument doc;
         std::vector<std::string> warnings;
-        if (!context.database.Open(folder, "Bench") ||
+        if (!context.database.Open(folder.path(), "Bench") ||
             !doc.LoadFile(std::string(KOVRIN_SOURCE_DIR) + "/data/layouts/kovrin_arc87.xml") ||
             !doc.FindElement("device.info")) {
             return;
@@ -78,11 +74,6 @@ struct Fixture {
         page.LoadLightPage(1);
         ok = page.Controller().Functions() != 0 &&
              (page.Controller().Functions() & kovrin::LF_PER_KEY) != 0;
-    }
-    ~Fixture() {
-        context.database.Close();
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
     }
 };
 

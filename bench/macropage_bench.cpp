@@ -23,7 +23,7 @@ constexpr int kEvents = 78; // below the 80 actions at which recording stops
 
 struct Fixture {
     HeadlessSession ui{KOVRIN_BUILD_PROGRAM_DIR};
-    std::string folder;
+    kovrin::bench::DataFolder folder; // outlives the store in the context
     kovrin::bench::Context context;
     kovrin::MacroPage page{context};
     kovrin::bench::Host host;
@@ -34,14 +34,10 @@ struct Fixture {
 
     Fixture() {
         kovrin::SetProgramFolder(KOVRIN_BUILD_PROGRAM_DIR);
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "kovrin-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
+        if (folder.path().empty()) {
             return;
         }
-        folder = pattern + "/";
-        std::filesystem::create_directories(folder + "db");
-        if (!context.database.Open(folder, "Bench") ||
+        if (!context.database.Open(folder.path(), "Bench") ||
             host.Create(nullptr, "bench", 0, 0, CRect(0, 0, 1280, 720)) == nullptr) {
             return;
         }
@@ -52,11 +48,6 @@ struct Fixture {
         page.SetKeyboardGrab(std::make_unique<kovrin::test::FakeKeyboardGrab>(keyboard));
         page.LoadMacroList();
         ok = macro_id > 0 && page.SelectedMacro() == macro_id;
-    }
-    ~Fixture() {
-        context.database.Close();
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
     }
 };
 

@@ -564,8 +564,8 @@ int main(int argc, char** argv) {
         std::printf(" \"%s\"", a.c_str());
     }
     std::printf("\n\nStart-up, ms from exec:\n");
-    std::printf("  %-5s %10s %10s %12s %10s\n", "run", o.reference ? "found" : "marked",
-                "viewable", "first frame", "quit");
+    std::printf("  %-5s %10s %10s %12s %10s\n", "run", o.reference ? "found" : "marked", "viewable",
+                "first frame", "quit");
     std::vector<double> painted;
     for (int run = 1; run <= o.runs; ++run) {
         pid_t pid = -1;

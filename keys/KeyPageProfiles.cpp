@@ -7,6 +7,7 @@
 #include "device/DeviceTask.h"
 #include "keys/KeyEdits.h"
 #include "keys/ProfileNames.h"
+#include "services/PageControls.h"
 #include "store/KeyboardDatabase.h"
 #include "tessel/controls/keyboard/KeyFuncControl.h"
 #include "tessel/controls/keyboard/KeyboardCtrl.h"
@@ -113,13 +114,7 @@ void KeyPage::DeleteProfile() {
 }
 
 void KeyPage::StartRename() {
-    DListBox* list = c_.profile_list;
-    if (list == nullptr || list->GetCurSel() < 0) {
-        return;
-    }
-    list->SetControlFocus(1);
-    list->ShowEdit();
-    list->UpdateControl(1);
+    page::StartRename(c_.profile_list);
 }
 
 // `row` is the edited row: the selection may have moved on already.

@@ -6,6 +6,7 @@
 #include "app/Language.h"
 #include "keys/ProfileNames.h"
 #include "macros/MacroEdits.h"
+#include "services/PageControls.h"
 #include "store/KeyboardDatabase.h"
 #include "tessel/controls/lists/CRecordList.h"
 #include "tessel/controls/lists/DListBox.h"
@@ -100,13 +101,7 @@ void MacroPage::OpenMacroMenu() {
 }
 
 void MacroPage::StartRename() {
-    DListBox* list = c_.macro_list;
-    if (list == nullptr || list->GetCurSel() < 0) {
-        return;
-    }
-    list->SetControlFocus(1);
-    list->ShowEdit();
-    list->UpdateControl(1);
+    page::StartRename(c_.macro_list);
 }
 
 // `row` is the edited row: the selection may have moved on already.

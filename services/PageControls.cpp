@@ -183,4 +183,13 @@ void ShowLayoutIn(KeyboardCtrl* view, const KeyboardLayout& layout, std::uint32_
     view->Redraw();
 }
 
+void StartRename(DListBox* list) {
+    if (list == nullptr || list->GetCurSel() < 0) {
+        return;
+    }
+    list->SetControlFocus(1);
+    list->ShowEdit();
+    list->UpdateControl(1);
+}
+
 } // namespace kovrin::page

@@ -89,5 +89,8 @@ void ApplyTexts(Tessel::MTabLayout* page, std::span<const TextBinding> bindings)
 void ShowLayoutIn(Tessel::KeyboardCtrl* view, const KeyboardLayout& layout,
                   std::uint32_t view_page);
 
+// Opens the in-place editor on the list's selected row (nothing without one).
+void StartRename(Tessel::DListBox* list);
+
 } // namespace page
 } // namespace kovrin
