@@ -91,24 +91,6 @@ protected:
                 {.type = 3, .value = 160, .delay_time = 0, .desc = "Shift"}};
     }
 
-    void Sql(const std::string& sql) {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(context.database.path().c_str(), &db), SQLITE_OK);
-        char* error = nullptr;
-        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
-            << (error != nullptr ? error : "");
-        sqlite3_free(error);
-        sqlite3_close(db);
-    }
-    std::vector<std::string> TakeMessages() {
-        std::vector<std::string> out;
-        out.swap(context.messages);
-        return out;
-    }
-    std::string Message(int caption, int text, int type = 0) {
-        return GetText(caption) + ": " + GetText(text) + " (" + std::to_string(type) + ")";
-    }
-
     TempDir data;
     std::shared_ptr<FakeKeyboardState> keyboard = std::make_shared<FakeKeyboardState>();
 };

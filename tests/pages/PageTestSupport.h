@@ -17,6 +17,7 @@
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <functional>
@@ -140,6 +141,27 @@ protected:
         ASSERT_TRUE(c->IsVisible());
         const Tessel::CPoint p = c->GetRect().CenterPoint();
         ui.Click(*host, p.x, p.y);
+    }
+
+    // Runs SQL on the page's database file behind the store's back.
+    void Sql(const std::string& sql) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(context.database.path().c_str(), &db), SQLITE_OK);
+        char* error = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+            << (error != nullptr ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(db);
+    }
+
+    // The message boxes shown since the last call, as "caption: message (type)".
+    std::vector<std::string> TakeMessages() {
+        std::vector<std::string> out;
+        out.swap(context.messages);
+        return out;
+    }
+    std::string Message(int caption, int text, int type = 0) {
+        return GetText(caption) + ": " + GetText(text) + " (" + std::to_string(type) + ")";
     }
 
     std::string Title(Tessel::UINT id) const {
